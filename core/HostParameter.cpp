@@ -1,0 +1,33 @@
+#include "core/HostParameter.h"
+
+#include "core/PluginProcessor.h"
+
+HostParameter::HostParameter (QuonTymbaAudioProcessor& owner, int parameterIndex)
+    : processor (owner), index (parameterIndex)
+{
+}
+
+juce::String HostParameter::getParameterID() const { return juce::String (index); }
+float HostParameter::getValue() const { return processor.getParameter (index); }
+void HostParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
+float HostParameter::getDefaultValue() const { return (float) defaultParameterValue (index); }
+
+juce::String HostParameter::getName (int maximumStringLength) const
+{
+    return processor.parameterName (index).substring (0, juce::jmax (0, maximumStringLength));
+}
+
+// Hosts show the label as a unit after the value; the values have none.
+juce::String HostParameter::getLabel() const { return {}; }
+
+juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const
+{
+    return juce::String (formatParameterText ((double) normalisedValue)).substring (0, juce::jmax (0, maximumStringLength));
+}
+
+float HostParameter::getValueForText (const juce::String& text) const
+{
+    return text.getFloatValue();
+}
+
+bool HostParameter::isAutomatable() const { return processor.isParameterAutomatable (index); }

@@ -1,0 +1,305 @@
+#include "core/PluginProcessor.h"
+
+#include "core/HostParameter.h"
+#include "core/ProcessWide.h"
+#include "engine/KalvoSynthesizer.h"
+#include "engine/VoiceHelpers.h"
+#include "pages/PluginEditor.h"
+
+#include <chrono>
+#include <thread>
+
+juce::AudioProcessor::BusesProperties QuonTymbaAudioProcessor::makeBuses()
+{
+    BusesProperties buses;
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    buses = buses.withOutput ("Main stereo bus", stereo, true)
+                 .withOutput ("group 1", stereo, true)
+                 .withOutput ("group 2", stereo, true);
+
+    for (int drum = 1; drum <= kNumPlayableSlots; ++drum)
+        buses = buses.withOutput ("drum " + juce::String (drum), stereo, true);
+
+    for (int spare = 1; spare <= 3; ++spare)
+        buses = buses.withOutput ("disabled" + juce::String (spare), stereo, true);
+
+    return buses;
+}
+
+QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      EventListener (std::make_shared<EventAggregator> ("eventAggregator"))
+{
+    for (int i = 0; i < kNumParameters; ++i)
+        addParameter (new HostParameter (*this, i));
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        stepExtraChance[slot] = 0.0f;
+        stepSkipChance[slot] = 0.0f;
+    }
+
+    sequencerSteps.clear();
+
+    const juce::ScopedLock sl (processorLock);
+
+    name = "QuonTymbaAudioProcessor";
+    outputLimiterGain[0] = outputLimiterGain[1] = 1.0f;
+
+    buildNoteFrequencyTable();
+    buildWavetables();
+    setDefaultParameters();
+
+    synthesizer = std::make_shared<KalvoSynthesizer> (parameters, aggregator, this, &slotLayout);
+
+    aggregator->subscribe (kEventSlotTypeChanged, this);
+    slotLayout.updateNoteOffsets();
+    startTimer (100);
+}
+
+QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
+{
+    stopTimer();
+
+    {
+        const juce::ScopedLock sl (processorLock);
+
+        synthesizer.reset();
+
+        if (aggregator != nullptr)
+        {
+            aggregator->unsubscribe (this);
+            aggregator->disable();
+        }
+    }
+
+    // JUCE deletes the editor before the processor; should one still be open,
+    // it is given time to go without holding processorLock, which its own
+    // destructor takes. The wait is bounded so that shutdown always finishes.
+    for (int step = 0; step < 500 && getActiveEditor() != nullptr; ++step)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    jassert (getActiveEditor() == nullptr);
+
+    // The base's own destructor drops the aggregator reference outside eventLock.
+}
+
+void QuonTymbaAudioProcessor::timerCallback()
+{
+}
+
+const juce::String QuonTymbaAudioProcessor::getName() const { return "QuonTymba2"; }
+
+void QuonTymbaAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    if (synthesizer != nullptr)
+        synthesizer->applyPendingSlotTypes();
+
+    const auto hostRate = getSampleRate();
+
+    if ((float) hostRate != currentSampleRateFloat.load())
+    {
+        setCurrentSampleRate (hostRate);
+
+        if (aggregator != nullptr)
+            aggregator->publishGuarded (kEventSampleRateChanged, 0, false);
+
+        EventAggregator::broadcastToAll (kEventSampleRateChanged, 0);
+        EventAggregator::broadcastToAll (kEventRefreshGui, 1);
+    }
+
+    setCurrentSampleRate (sampleRate);
+}
+
+void QuonTymbaAudioProcessor::releaseResources()
+{
+}
+
+void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples > kMaxBlockSize)
+        return;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            // A tempo the host does not report, or reports as not above 0, keeps the last one.
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+                hostTempo = *bpm;
+        }
+    }
+
+    if (synthesizer != nullptr)
+        synthesizer->renderNextBlock (buffer, midi, numSamples);
+
+    limitOutput (buffer);
+}
+
+void QuonTymbaAudioProcessor::limitOutput (juce::AudioBuffer<float>& buffer)
+{
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float gain = outputLimiterGain[c];
+        float* samples = buffer.getWritePointer (c);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float x = std::abs (samples[i]);
+
+            if (x > 1.0f && gain > 1.0f / x)
+                gain = 1.0f / x;
+
+            samples[i] *= gain;
+            gain = (float) ((double) gain * 0.9999 + 0.0001);
+        }
+
+        outputLimiterGain[c] = gain;
+    }
+}
+
+double QuonTymbaAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QuonTymbaAudioProcessor::acceptsMidi() const { return true; }
+bool QuonTymbaAudioProcessor::producesMidi() const { return false; }
+bool QuonTymbaAudioProcessor::hasEditor() const { return true; }
+
+juce::AudioProcessorEditor* QuonTymbaAudioProcessor::createEditor()
+{
+    return new QuonTymbaAudioProcessorEditor (*this, aggregator);
+}
+
+int QuonTymbaAudioProcessor::getNumParameters() { return kNumParameters; }
+
+juce::String QuonTymbaAudioProcessor::parameterName (int index) const
+{
+    return juce::String (parameterNameFor (index, slotLayout));
+}
+
+const juce::String QuonTymbaAudioProcessor::getParameterName (int index) { return parameterName (index); }
+juce::String QuonTymbaAudioProcessor::getParameterLabel (int index) const { return parameterName (index); }
+
+float QuonTymbaAudioProcessor::getParameter (int index)
+{
+    if (index < 0 || index >= kNumParameters)
+        return 0.0f;
+
+    return (float) parameters[index].load();
+}
+
+const juce::String QuonTymbaAudioProcessor::getParameterText (int index)
+{
+    if (index < 0 || index >= kNumParameters)
+        return {};
+
+    return juce::String (formatParameterText (parameters[index].load()));
+}
+
+void QuonTymbaAudioProcessor::setParameter (int index, float newValue)
+{
+    if (index < 0 || index >= kNumParameters)
+        return;
+
+    parameters[index] = (double) newValue;
+
+    if (synthesizer != nullptr)
+    {
+        if (index % kParametersPerSlot >= 45)
+            synthesizer->mixerGainsDirty = true;
+        else
+            synthesizer->parametersChanged (index / kParametersPerSlot);
+    }
+
+    if (aggregator == nullptr)
+        return;
+
+    // Host automation arrives on the audio thread: there the event is dropped
+    // rather than waiting for a delivery that another thread is running.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        aggregator->publishGuarded (kEventParameterChanged, index, true);
+    else
+        aggregator->tryPublishGuarded (kEventParameterChanged, index, true);
+}
+
+bool QuonTymbaAudioProcessor::isParameterAutomatable (int index) const
+{
+    return isParameterAutomatableIndex (index);
+}
+
+void QuonTymbaAudioProcessor::setDefaultParameters()
+{
+    setDefaultParameterValues (parameters);
+}
+
+void QuonTymbaAudioProcessor::parametersChanged (int slot)
+{
+    if (synthesizer != nullptr)
+        synthesizer->parametersChanged (slot);
+}
+
+int QuonTymbaAudioProcessor::getNumPrograms() { return 1; }
+int QuonTymbaAudioProcessor::getCurrentProgram() { return 0; }
+void QuonTymbaAudioProcessor::setCurrentProgram (int) { parametersChanged (-1); }
+const juce::String QuonTymbaAudioProcessor::getProgramName (int) { return {}; }
+void QuonTymbaAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void QuonTymbaAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void QuonTymbaAudioProcessor::setStateInformation (const void*, int)
+{
+}
+
+const juce::String QuonTymbaAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+const juce::String QuonTymbaAudioProcessor::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+bool QuonTymbaAudioProcessor::isInputChannelStereoPair (int) const { return true; }
+bool QuonTymbaAudioProcessor::isOutputChannelStereoPair (int) const { return true; }
+bool QuonTymbaAudioProcessor::silenceInProducesSilenceOut() const { return false; }
+
+bool QuonTymbaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    for (const auto& input : layout.inputBuses)
+        if (! input.isDisabled())
+            return false;
+
+    if (layout.outputBuses.isEmpty() || layout.outputBuses.size() > kNumOutputBuses)
+        return false;
+
+    if (layout.outputBuses.getReference (0) != juce::AudioChannelSet::stereo())
+        return false;
+
+    // Hosts may switch the auxiliary outputs off; those that stay on are stereo.
+    for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+    {
+        const auto& set = layout.outputBuses.getReference (bus);
+
+        if (! set.isDisabled() && set != juce::AudioChannelSet::stereo())
+            return false;
+    }
+
+    return true;
+}
+
+void QuonTymbaAudioProcessor::onEvent (int id, int)
+{
+    if (id != kEventSlotTypeChanged)
+        return;
+
+    slotLayout.updateNoteOffsets();
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QuonTymbaAudioProcessor();
+}

@@ -1,0 +1,3 @@
+#include "testhost/TestHost.h"
+#include <gtest/gtest.h>
+TEST (Smoke, Creates) { TestHost host; EXPECT_EQ (host.processor().getName(), "QuonTymba2"); }
