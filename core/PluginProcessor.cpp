@@ -77,10 +77,16 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
     // JUCE deletes the editor before the processor; should one still be open,
     // it is given time to go without holding processorLock, which its own
     // destructor takes. The wait is bounded so that shutdown always finishes.
-    for (int step = 0; step < 500 && getActiveEditor() != nullptr; ++step)
+    const auto editorActive = [this]
+    {
+        const juce::ScopedLock sl (getCallbackLock()); // the lock editorBeingDeleted takes
+        return getActiveEditor() != nullptr;
+    };
+
+    for (int step = 0; step < 500 && editorActive(); ++step)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
-    jassert (getActiveEditor() == nullptr);
+    jassert (! editorActive());
 
     // The base's own destructor drops the aggregator reference outside eventLock.
 }

@@ -2,7 +2,35 @@
 
 #include "core/PluginProcessor.h"
 
+#include <atomic>
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+static std::atomic<bool> preparedOnce { false };
+
+namespace juce
+{
+// JUCE's own step of its message loop; its header keeps it private.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+bool TestHost::pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+bool TestHost::anyPreparedInThisProcess() { return preparedOnce.load(); }
 
 class TestHost::PlayHead : public juce::AudioPlayHead
 {
@@ -83,6 +111,7 @@ int TestHost::getNumOutputChannels() const
 
 void TestHost::prepare (double sampleRate, int newBlockSize)
 {
+    preparedOnce = true;
     rate = sampleRate;
     blockSize = newBlockSize;
     plugin->setRateAndBufferSizeDetails (sampleRate, newBlockSize);

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,14 @@ public:
     juce::AudioProcessorEditor* openEditor();
     void closeEditor();
     juce::AudioProcessorEditor* editor() { return openedEditor.get(); }
+
+    // Whether any host in this process has prepared an instance, which changes
+    // the process-wide sample rate for every later test in the same process.
+    static bool anyPreparedInThisProcess();
+
+    // Runs the message loop of the calling (message) thread until the predicate
+    // holds or the time is up; returns the predicate's last answer.
+    static bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs);
 
     static juce::MidiMessage noteOn (int note, float velocity = 1.0f, int channel = 1);
     static juce::MidiMessage noteOff (int note, int channel = 1);

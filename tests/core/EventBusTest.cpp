@@ -1,0 +1,252 @@
+#include "core/EventBus.h"
+#include "core/ProcessWide.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace
+{
+struct Recorder : EventListener
+{
+    using EventListener::EventListener;
+
+    void onEvent (int id, int value) override
+    {
+        received.emplace_back (id, value);
+
+        if (handler)
+            handler (id, value);
+    }
+
+    std::vector<std::pair<int, int>> received;
+    std::function<void (int, int)> handler;
+};
+
+std::shared_ptr<EventAggregator> makeBus()
+{
+    return std::make_shared<EventAggregator> ("test");
+}
+} // namespace
+
+TEST (EventBus, UnnamedAggregatorGetsADebugName)
+{
+    EXPECT_EQ (EventAggregator ("").getName(), "no debug name");
+    EXPECT_EQ (EventAggregator ("eventAggregator").getName(), "eventAggregator");
+}
+
+TEST (EventBus, DeliversInSubscriptionOrderOnlyToMatchingIds)
+{
+    auto bus = makeBus();
+    std::vector<int> order;
+    Recorder a (bus), b (bus), c (bus);
+    a.handler = [&] (int, int) { order.push_back (1); };
+    b.handler = [&] (int, int) { order.push_back (2); };
+    c.handler = [&] (int, int) { order.push_back (3); };
+
+    bus->subscribe (kEventRefreshGui, &b);
+    bus->subscribe (kEventRefreshGui, &a);
+    bus->subscribe (kEventNotePlayed, &c);
+
+    EXPECT_TRUE (bus->publishGuarded (kEventRefreshGui, 1, false));
+    EXPECT_EQ (order, (std::vector<int> { 2, 1 }));
+    EXPECT_TRUE (c.received.empty());
+}
+
+TEST (EventBus, SubscribingTwiceLeavesOnePair)
+{
+    auto bus = makeBus();
+    Recorder listener (bus);
+    bus->subscribe (kEventSlotSelected, &listener);
+    bus->subscribe (kEventSlotSelected, &listener);
+
+    EXPECT_EQ (bus->getNumSubscriptions(), 1u);
+    bus->publishGuarded (kEventSlotSelected, 4, false);
+    EXPECT_EQ (listener.received.size(), 1u);
+}
+
+TEST (EventBus, NestedEventsAreDroppedUnlessNestingIsAllowedUpToDepthThree)
+{
+    auto bus = makeBus();
+    Recorder listener (bus);
+    bus->subscribe (kEventParameterChanged, &listener);
+    bus->subscribe (kEventRefreshGui, &listener);
+
+    int deepest = 0;
+    listener.handler = [&] (int id, int value)
+    {
+        if (id != kEventParameterChanged)
+            return;
+
+        deepest = std::max (deepest, eventNestingDepth);
+        // A plain nested publish is dropped...
+        EXPECT_FALSE (bus->publishGuarded (kEventRefreshGui, 0, false));
+        // ...while parameter changes go on nesting to depth 3.
+        bus->publishGuarded (kEventParameterChanged, value + 1, true);
+    };
+
+    EXPECT_TRUE (bus->publishGuarded (kEventParameterChanged, 0, true));
+
+    std::vector<int> values;
+    for (const auto& [id, value] : listener.received)
+    {
+        EXPECT_EQ (id, kEventParameterChanged);
+        values.push_back (value);
+    }
+
+    EXPECT_EQ (values, (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ (deepest, 4);
+    EXPECT_EQ (eventNestingDepth, 0);
+}
+
+TEST (EventBus, NewAggregatorResetsTheNestingCounter)
+{
+    {
+        const juce::ScopedLock sl (eventLock);
+        eventNestingDepth = 2;
+    }
+
+    EventAggregator fresh ("fresh");
+    const juce::ScopedLock sl (eventLock);
+    EXPECT_EQ (eventNestingDepth, 0);
+}
+
+TEST (EventBus, DisabledBusDeliversNothingWhileOthersStillReceiveBroadcasts)
+{
+    auto first = makeBus();
+    auto second = makeBus();
+    Recorder one (first), two (second);
+    first->subscribe (kEventSampleRateChanged, &one);
+    second->subscribe (kEventSampleRateChanged, &two);
+
+    first->disable();
+    EXPECT_FALSE (first->publishGuarded (kEventSampleRateChanged, 0, false));
+    EventAggregator::broadcastToAll (kEventSampleRateChanged, 0);
+
+    EXPECT_TRUE (one.received.empty());
+    EXPECT_EQ (two.received.size(), 1u);
+}
+
+TEST (EventBus, DisabledListenerIsSkipped)
+{
+    auto bus = makeBus();
+    Recorder listener (bus);
+    bus->subscribe (kEventStateLoaded, &listener);
+    listener.enabled = false;
+
+    bus->publishGuarded (kEventStateLoaded, 0, false);
+    EXPECT_TRUE (listener.received.empty());
+}
+
+TEST (EventBus, DestroyedListenerLeavesNoPairBehind)
+{
+    auto bus = makeBus();
+    Recorder stays (bus);
+    bus->subscribe (kEventRefreshGui, &stays);
+
+    {
+        Recorder goes (bus);
+        bus->subscribe (kEventRefreshGui, &goes);
+        bus->subscribe (kEventSlotSelected, &goes);
+        bus->subscribe (kEventNotePlayed, &goes);
+        EXPECT_EQ (bus->getNumSubscriptions(), 4u);
+    }
+
+    EXPECT_EQ (bus->getNumSubscriptions(), 1u);
+    EXPECT_TRUE (bus->isSubscribed (kEventRefreshGui, &stays));
+}
+
+TEST (EventBus, NullListenerAndNullUnsubscribeAreHarmless)
+{
+    auto bus = makeBus();
+    bus->subscribe (kEventRefreshGui, nullptr);
+    bus->unsubscribe (nullptr);
+    EXPECT_TRUE (bus->publishGuarded (kEventRefreshGui, 0, false));
+}
+
+// Listeners that leave while an event is being delivered: the delivery walks
+// the live list, so it must neither call them afterwards nor skip the rest.
+TEST (EventBus, ListenersUnsubscribedOrDestroyedMidDeliveryAreNotCalledAfterwards)
+{
+    auto bus = makeBus();
+    std::vector<std::string> calls;
+
+    auto first = std::make_unique<Recorder> (bus);
+    auto second = std::make_unique<Recorder> (bus);
+    auto third = std::make_unique<Recorder> (bus);
+    auto fourth = std::make_unique<Recorder> (bus);
+
+    for (auto* l : { first.get(), second.get(), third.get(), fourth.get() })
+        bus->subscribe (kEventRefreshGui, l);
+
+    first->handler = [&] (int, int)
+    {
+        calls.push_back ("first");
+        bus->unsubscribe (first.get()); // itself, before the cursor
+        third.reset();                  // a later one, destroyed outright
+    };
+    second->handler = [&] (int, int) { calls.push_back ("second"); };
+    fourth->handler = [&] (int, int)
+    {
+        calls.push_back ("fourth");
+        second.reset(); // an earlier one
+    };
+
+    bus->publishGuarded (kEventRefreshGui, 1, false);
+    EXPECT_EQ (calls, (std::vector<std::string> { "first", "second", "fourth" }));
+
+    calls.clear();
+    bus->publishGuarded (kEventRefreshGui, 1, false);
+    EXPECT_EQ (calls, (std::vector<std::string> { "fourth" }));
+}
+
+TEST (EventBus, TryPublishDropsInsteadOfWaitingForAnotherThread)
+{
+    auto bus = makeBus();
+    Recorder listener (bus);
+    bus->subscribe (kEventNotePlayed, &listener);
+
+    std::atomic<bool> held { false }, release { false };
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (eventLock);
+        held = true;
+        while (! release)
+            std::this_thread::yield();
+    });
+
+    while (! held)
+        std::this_thread::yield();
+
+    EXPECT_FALSE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
+    release = true;
+    holder.join();
+
+    EXPECT_TRUE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
+    EXPECT_EQ (listener.received.size(), 1u);
+}
+
+// A listener that holds the last reference to its bus: destroying it must not
+// destroy the bus inside eventLock, or it would take the registry lock in the
+// opposite order to a broadcast running on another thread.
+TEST (EventBusThreads, LastReferenceDroppedByAListenerDoesNotInvertLockOrder)
+{
+    std::atomic<bool> stop { false };
+    std::thread broadcaster ([&]
+    {
+        while (! stop)
+            EventAggregator::broadcastToAll (kEventRefreshGui, 0);
+    });
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto listener = std::make_unique<Recorder> (makeBus());
+        listener->aggregator->subscribe (kEventRefreshGui, listener.get());
+        listener.reset();
+    }
+
+    stop = true;
+    broadcaster.join();
+    SUCCEED();
+}
