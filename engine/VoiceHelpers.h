@@ -1,9 +1,81 @@
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
 #include <string>
+
+namespace juce { class AudioFormatManager; }
+
+constexpr int kMetallicWavetableSize = 1024;
 
 // "kick", "hihat", "tom", "snare", "cymbal", "sample", "morv", "dummy"; "unknown" otherwise.
 std::string instrumentTypeName (int type);
 
 // Builds the process-wide wavetables the voices share; the work happens once per process.
 void buildWavetables();
+
+// The odd-harmonic square-like table of the analog hi-hat, valid after buildWavetables.
+const std::array<float, kMetallicWavetableSize>& getMetallicWavetable() noexcept;
+
+// A gaussian draw around 0.5 (deviation 0.25), redrawn until it lies in [0, 1].
+// Each thread has its own generator, seeded alike, so that the audio threads of
+// several instances never share one.
+float randomGaussianUnit();
+
+// 1 - e^(-2 pi hz / sr): the per-sample coefficient of a one-pole smoother or
+// decay at that frequency, in single precision. The first form reads the
+// process-wide float sample rate.
+float frequencyCoefficient (float hz) noexcept;
+float frequencyCoefficient (float hz, float sampleRate) noexcept;
+
+// The cutoff of a "color" knob: 0..0.5 sweeps a low-pass from 50 Hz to 10 kHz,
+// above 0.5 a high-pass from 50 Hz to 10 kHz. A NaN returns 0 and leaves the
+// flag as it was.
+float filterKnobToFrequency (float knob, bool& lowPass) noexcept;
+
+// Scales every channel so that channel 0 peaks at 1 (gain at most 1000).
+// False for silence (left untouched) or a source too quiet to use (gain above
+// 150, scaled all the same).
+bool normaliseBuffer (juce::AudioBuffer<float>& buffer);
+
+// Loaders register only this format, so that nothing but WAV can be opened.
+void registerWavFormat (juce::AudioFormatManager& manager);
+
+// The first entry of noteFrequencies above hz, with its note; entry 0 and note
+// 0 when none is above.
+float noteFrequencyAbove (float hz, int& note) noexcept;
+
+// "*C4" for 60, "*C#4" for 61, "*C-1" for 0.
+std::string midiNoteName (int note);
+
+// One integrator shared by a low-pass and a high-pass pass over the same block.
+struct OnePoleFilter
+{
+    float coefficientA = 0.1f;
+    float coefficientB = 0.1f;
+    float state = 0.0f;
+
+    void lowPass (float* samples, int count, float k) noexcept;
+    void highPass (float* samples, int count, float k) noexcept;
+
+    void reset() noexcept { state = 0.0f; }
+};
+
+// State-variable filter states; process returns the high-pass output.
+struct ResonantFilter
+{
+    double low = 0.0;
+    double high = 0.0;
+    double band = 0.0;
+
+    double process (double x, double frequency, double damping) noexcept
+    {
+        low += frequency * band;
+        high = x - low - damping * band;
+        band += frequency * high;
+        return high;
+    }
+
+    void reset() noexcept { low = high = band = 0.0; }
+};
