@@ -1,0 +1,53 @@
+#include "engine/BusCompressor.h"
+
+#include "engine/DspHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+void BusCompressor::process (float amount, float* samples, int count) noexcept
+{
+    const float threshold = std::max (1.0f - 0.9f * std::sqrt (amount), 0.1f);
+    inputGain = amount + 1.0f;
+    attack = onePoleCoefficient (4.0f * amount + 4.0f);
+    releaseCoefficient = onePoleCoefficient (1.5f * amount + 2.5f);
+    smoothing = onePoleCoefficient (12.0f);
+
+    const float gainIn = inputGain;
+    const float attackK = attack;
+    const float releaseK = releaseCoefficient;
+    const float smoothingK = smoothing;
+    float env = envelope;
+    float goal = target;
+    float out = smoothed;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float y = samples[i] * gainIn;
+        const float level = std::abs (y);
+
+        if (level > threshold)
+        {
+            // A peak louder than the envelope allows sets a new goal; any
+            // other keeps the envelope moving towards the last one.
+            const float reduction = threshold / level;
+
+            if (env > reduction)
+                goal = reduction;
+
+            env += (goal - env) * attackK;
+        }
+        else
+        {
+            goal = 1.0f;
+            env += (1.0f - env) * releaseK;
+        }
+
+        out += (env - out) * smoothingK;
+        samples[i] = y * out;
+    }
+
+    envelope = env;
+    target = goal;
+    smoothed = out;
+}

@@ -1,0 +1,124 @@
+#include "engine/GroupBus.h"
+
+#include "engine/DspHelpers.h"
+
+GroupBus::GroupBus (ParamValue* parameters, int busIndex) noexcept
+{
+    jassert (parameters != nullptr);
+    jassert (busIndex >= kGroup1Bus && busIndex <= kMainBus);
+
+    busParameters = parameters + (kGroup1Block + juce::jlimit ((int) kGroup1Bus, (int) kMainBus, busIndex)) * kParametersPerSlot;
+    prepare();
+}
+
+void GroupBus::prepare() noexcept
+{
+    const float sampleRate = currentSampleRateFloat;
+
+    for (auto& limiter : limiters)
+    {
+        limiter.holdLength = (int) (sampleRate / 100.0f);
+        limiter.release = onePoleCoefficient (8.0f);
+    }
+
+    for (auto& distortion : distortions)
+        distortion.setAmount (1.0f);
+
+    parametersPending = false;
+    readParameters();
+}
+
+void GroupBus::updateFromParameters() noexcept
+{
+    // Parameter writers run on host and message threads while the audio
+    // thread renders; the distortions' states belong to the audio thread, so
+    // the re-read waits for the next span.
+    parametersPending.store (true, std::memory_order_release);
+}
+
+void GroupBus::applyPendingParameters() noexcept
+{
+    if (parametersPending.exchange (false, std::memory_order_acquire))
+        readParameters();
+}
+
+void GroupBus::readParameters() noexcept
+{
+    const auto parameter = [this] (int index) { return busParameters[index].load(); };
+
+    for (auto& distortion : distortions)
+        distortion.setAmount ((float) parameter (kDist));
+
+    inputGain = (float) (parameter (kDrive) + 0.5);
+    ceilingTarget = (float) (1.0 - 0.4 * parameter (kLimiter));
+    outputGain = (float) (1.0 + parameter (kLimiter) / 3.0);
+    eqLow = (float) parameter (kGroupEqLow);
+    eqMid = (float) parameter (kGroupEqMid);
+    eqHigh = (float) parameter (kGroupEqHigh);
+    compressorAmount = (float) parameter (kCompressor);
+}
+
+bool GroupBus::isValidSpan (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+{
+    const bool valid = start >= 0 && count >= 0 && start + count <= buffer.getNumSamples();
+    jassert (valid);
+    return valid && count > 0;
+}
+
+void GroupBus::processGroup (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+{
+    applyPendingParameters();
+
+    if (! isValidSpan (buffer, start, count))
+        return;
+
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+
+    // A dead band around unity spares the multiply for a knob near its centre.
+    if (inputGain > 1.05f || inputGain < 0.95f)
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.applyGain (ch, start, count, inputGain);
+
+    const double typeValue = busParameters[kDistType];
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        distortions[ch].process (buffer.getWritePointer (ch, start), count, typeValue);
+
+        // With the limiter knob at 0 a group is neither raised nor limited.
+        if (ceilingCurrent != 1.0f || ceilingTarget != 1.0f || outputGain != 1.0f)
+        {
+            buffer.applyGain (ch, start, count, outputGain);
+            limiters[ch].process (ceilingCurrent, buffer.getWritePointer (ch, start), count, ceilingTarget);
+            ceilingCurrent = ceilingTarget;
+        }
+    }
+}
+
+void GroupBus::processMain (juce::AudioBuffer<float>& output, int start, int count) noexcept
+{
+    applyPendingParameters();
+
+    if (! isValidSpan (output, start, count))
+        return;
+
+    const int channels = juce::jmin (2, output.getNumChannels());
+
+    for (int ch = 0; ch < channels; ++ch)
+        output.applyGain (ch, start, count, inputGain);
+
+    for (int ch = 0; ch < channels; ++ch)
+        eqs[ch].process (output.getWritePointer (ch, start), count, eqLow, eqMid, eqHigh);
+
+    const double typeValue = busParameters[kDistType];
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* samples = output.getWritePointer (ch, start);
+        distortions[ch].process (samples, count, typeValue);
+        compressors[ch].process (compressorAmount, samples, count);
+        output.applyGain (ch, start, count, outputGain);
+        limiters[ch].process (ceilingCurrent, samples, count, ceilingTarget);
+        ceilingCurrent = ceilingTarget;
+    }
+}

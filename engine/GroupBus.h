@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/Parameters.h"
+#include "engine/BusCompressor.h"
+#include "engine/Distortion.h"
+#include "engine/PeakLimiter.h"
+#include "engine/ThreeBandEq.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+// The processing of one of the synthesiser's three buses: group 1 (bus 0,
+// parameter block 20), group 2 (bus 1, block 21) or the main bus (bus 2,
+// block 22). A group runs drive, distortion, output gain and limiter; the main
+// bus runs drive, three-band EQ, distortion, compressor, output gain and
+// limiter. The reverb and echo sends of a block are only read here for the
+// mixer (getReverbSend, getEchoSend); the synthesiser applies them.
+//
+// Threads: updateFromParameters on any thread (it only flags a re-read);
+// processGroup, processMain and applyPendingParameters on the audio thread;
+// construction and prepare while the bus does not render.
+//
+// Use from the block render, per span [start, start + count) of a block:
+//     group1Bus.processGroup (group1Buffer, start, count);   // stereo group buffer
+//     group2Bus.processGroup (group2Buffer, start, count);
+//     ... add groups and sends to output channels 0 and 1 ...
+//     mainBus.processMain (output, start, count);            // channels 0 and 1 only
+// and from parametersChanged (-1, 20, 21 or 22): bus.updateFromParameters().
+// Neither process call allocates or locks; a span outside the buffer, or a
+// count of 0, is ignored.
+struct GroupBus
+{
+    enum BusIndex
+    {
+        kGroup1Bus = 0,
+        kGroup2Bus = 1,
+        kMainBus = 2
+    };
+
+    // Offsets within the bus's block of 50 parameters.
+    enum BusParameter
+    {
+        kReverbSend = 0,
+        kEchoSend = 1,
+        kDist = 2,
+        kDistType = 3,
+        kDrive = 4,
+        kLimiter = 5,
+        kCompressor = 6,
+        kGroupEqLow = 7,
+        kGroupEqMid = 8,
+        kGroupEqHigh = 9
+    };
+
+    // parameters is the processor's array of 2048 values, kept (not owned);
+    // busIndex 0, 1 or 2 picks block 20, 21 or 22. Reads the parameters at once.
+    GroupBus (ParamValue* parameters, int busIndex) noexcept;
+
+    // Limiter hold (10 ms) and release (8 Hz) from the sample rate of this
+    // moment, both distortions to full coefficients, then a parameter re-read.
+    // The constructor calls it; the holds and releases then keep that rate.
+    void prepare() noexcept;
+
+    // The bus's parameters changed: the next process call re-reads them.
+    void updateFromParameters() noexcept;
+
+    // Takes over a pending parameter re-read; the process calls do this first.
+    void applyPendingParameters() noexcept;
+
+    // A group's stereo buffer, in place, channels 0 and 1.
+    void processGroup (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+
+    // The main mix, in place on output channels 0 and 1 (the other channels
+    // carry nothing yet at this point of the block render).
+    void processMain (juce::AudioBuffer<float>& output, int start, int count) noexcept;
+
+    // Send levels of this bus (parameters 0 and 1), as the parameter array has them now.
+    double getReverbSend() const noexcept { return busParameters[kReverbSend]; }
+    double getEchoSend() const noexcept { return busParameters[kEchoSend]; }
+
+    PeakLimiter limiters[2];
+    Distortion distortions[2];
+    ThreeBandEq eqs[2];
+    float eqLow = 0.5f;
+    float eqMid = 0.5f;
+    float eqHigh = 0.5f;
+    float compressorAmount = 0.0f;
+    ParamValue* busParameters = nullptr;
+    float inputGain = 1.0f;
+    float ceilingCurrent = 1.0f;
+    float ceilingTarget = 1.0f;
+    float outputGain = 1.0f;
+    BusCompressor compressors[2];
+
+    std::atomic<bool> parametersPending { false };
+
+private:
+    void readParameters() noexcept;
+    static bool isValidSpan (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+};

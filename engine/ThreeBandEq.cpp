@@ -1,0 +1,78 @@
+#include "engine/ThreeBandEq.h"
+
+#include "engine/DspHelpers.h"
+
+namespace
+{
+    // The soft saturation of a boost: odd, quadratic up to full scale, flat beyond.
+    inline double saturate (double k) noexcept
+    {
+        if (k > 1.0)
+            return 1.0;
+
+        if (k < -1.0)
+            return -1.0;
+
+        return k >= 0.0 ? 2.0 * k - k * k : k * k + 2.0 * k;
+    }
+
+    struct BandGain
+    {
+        explicit BandGain (float knob) noexcept
+            : boost (knob > 0.5f),
+              cutGain (2.0 * (double) knob),
+              boostDrive (12.0 * ((double) knob - 0.5))
+        {
+        }
+
+        double apply (double s) const noexcept
+        {
+            return boost ? s + 0.6 * saturate (boostDrive * s) : cutGain * s;
+        }
+
+        bool boost;
+        double cutGain;
+        double boostDrive;
+    };
+
+    // Two cascaded one-pole low-passes, each averaging its input with the one before.
+    inline double cascadedLowPass (double x, double& previousInput, double& y1, double& y2,
+                                   double halfC, double keep) noexcept
+    {
+        const double newY1 = (x + previousInput) * halfC + keep * y1;
+        previousInput = x;
+        const double newY2 = (y1 + newY1) * halfC + keep * y2;
+        y1 = newY1;
+        y2 = newY2;
+        return newY2;
+    }
+}
+
+void ThreeBandEq::reset() noexcept
+{
+    lowPreviousInput = low1 = low2 = 0.0;
+    midPreviousInput = mid1 = mid2 = 0.0;
+    coefficient800 = onePoleCoefficientDouble (800.0);
+    coefficient300 = onePoleCoefficientDouble (300.0);
+}
+
+void ThreeBandEq::process (float* samples, int count, float low, float mid, float high) noexcept
+{
+    if (low == 0.5f && mid == 0.5f && high == 0.5f)
+        return;
+
+    const BandGain lowGain (low), midGain (mid), highGain (high);
+    const double half3 = coefficient300 * 0.5, keep3 = 1.0 - coefficient300;
+    const double half8 = coefficient800 * 0.5, keep8 = 1.0 - coefficient800;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = samples[i];
+        const double lowBand = cascadedLowPass (x, lowPreviousInput, low1, low2, half3, keep3);
+        const double rest = x - lowBand;
+        const double midBand = cascadedLowPass (rest, midPreviousInput, mid1, mid2, half8, keep8);
+        const double highBand = rest - midBand;
+
+        samples[i] = (float) (lowGain.apply (lowBand) + midGain.apply (midBand) + highGain.apply (highBand));
+    }
+}
