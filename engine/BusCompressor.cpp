@@ -1,6 +1,6 @@
 #include "engine/BusCompressor.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/VoiceHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,9 @@ void BusCompressor::process (float amount, float* samples, int count) noexcept
 {
     const float threshold = std::max (1.0f - 0.9f * std::sqrt (amount), 0.1f);
     inputGain = amount + 1.0f;
-    attack = onePoleCoefficient (4.0f * amount + 4.0f);
-    releaseCoefficient = onePoleCoefficient (1.5f * amount + 2.5f);
-    smoothing = onePoleCoefficient (12.0f);
+    attack = frequencyCoefficient (4.0f * amount + 4.0f);
+    releaseCoefficient = frequencyCoefficient (1.5f * amount + 2.5f);
+    smoothing = frequencyCoefficient (12.0f);
 
     const float gainIn = inputGain;
     const float attackK = attack;

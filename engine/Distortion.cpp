@@ -1,6 +1,6 @@
 #include "engine/Distortion.h"
 
-#include "engine/DspHelpers.h"
+#include "engine/VoiceHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +27,19 @@ DistortionType distortionTypeFromValue (double typeValue) noexcept
 
 namespace
 {
+    // The soft knee that the curves and the tube stages share: the identity
+    // inside [-t, t], a hyperbolic approach to t + 1 outside.
+    inline float softKneeLimit (float y, float t) noexcept
+    {
+        if (y > t)
+            return (y - t) / (std::abs (y - t) + 1.0f) + t;
+
+        if (y < -t)
+            return (y + t) / (std::abs (y + t) + 1.0f) - t;
+
+        return y;
+    }
+
     // The bias approaches 1 as the level grows but must never reach it: at 1
     // the drive (1 - bias) changes sign and every further step pushes the
     // bias away faster, to infinity and then NaN. A single loud step after
@@ -50,10 +63,10 @@ void TubeStage::setAmount (float newAmount) noexcept
 {
     amount = newAmount;
     bias = 0.4f * newAmount;
-    filterCoefficient = onePoleCoefficient (splitFrequency);
+    filterCoefficient = frequencyCoefficient (splitFrequency);
 
     if (rate == 0.0f)
-        rate = onePoleCoefficient (rateFrequency);
+        rate = frequencyCoefficient (rateFrequency);
 }
 
 void TubeStage::process (float* samples, int count) noexcept
@@ -120,7 +133,7 @@ void Distortion::setAmount (float newAmount) noexcept
 
     amount = newAmount;
     bias = 0.4f * newAmount;
-    biasRate = onePoleCoefficient (200.0f);
+    biasRate = frequencyCoefficient (200.0f);
     drive = 1.7f * newAmount + 0.05f;
     makeup = std::pow (newAmount, 0.2f) * 0.85f + 1.0f / drive;
 

@@ -1,6 +1,7 @@
 #include "engine/GroupBus.h"
 
-#include "engine/DspHelpers.h"
+#include "core/ProcessWide.h"
+#include "engine/VoiceHelpers.h"
 
 GroupBus::GroupBus (ParamValue* parameters, int busIndex) noexcept
 {
@@ -18,7 +19,7 @@ void GroupBus::prepare() noexcept
     for (auto& limiter : limiters)
     {
         limiter.holdLength = (int) (sampleRate / 100.0f);
-        limiter.release = onePoleCoefficient (8.0f);
+        limiter.release = frequencyCoefficient (8.0f);
     }
 
     for (auto& distortion : distortions)

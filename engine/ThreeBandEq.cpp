@@ -1,9 +1,19 @@
 #include "engine/ThreeBandEq.h"
 
-#include "engine/DspHelpers.h"
+#include "core/ProcessWide.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
 
 namespace
 {
+    // The coefficients are kept in double like the states they act on.
+    inline double coefficientFor (double frequency) noexcept
+    {
+        return 1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * frequency / (double) currentSampleRateFloat.load());
+    }
+
     // The soft saturation of a boost: odd, quadratic up to full scale, flat beyond.
     inline double saturate (double k) noexcept
     {
@@ -52,8 +62,8 @@ void ThreeBandEq::reset() noexcept
 {
     lowPreviousInput = low1 = low2 = 0.0;
     midPreviousInput = mid1 = mid2 = 0.0;
-    coefficient800 = onePoleCoefficientDouble (800.0);
-    coefficient300 = onePoleCoefficientDouble (300.0);
+    coefficient800 = coefficientFor (800.0);
+    coefficient300 = coefficientFor (300.0);
 }
 
 void ThreeBandEq::process (float* samples, int count, float low, float mid, float high) noexcept
