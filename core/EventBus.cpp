@@ -160,14 +160,17 @@ EventListener::EventListener (std::shared_ptr<EventAggregator> aggregatorToUse)
 {
 }
 
+void EventListener::stopListening()
+{
+    const juce::ScopedLock sl (eventLock);
+
+    if (aggregator != nullptr)
+        aggregator->unsubscribeAll (this);
+}
+
 EventListener::~EventListener()
 {
-    {
-        const juce::ScopedLock sl (eventLock);
-
-        if (aggregator != nullptr)
-            aggregator->unsubscribe (this);
-    }
+    stopListening();
 
     // Dropped outside eventLock: if this is the last owner, the aggregator's
     // destructor takes the registry lock, which ranks above eventLock.

@@ -81,11 +81,18 @@ private:
 
 // Mixed into every subscriber. Subscribers call subscribe themselves; the
 // destructor removes every pair of the listener.
+//
+// A subscriber that another thread may deliver to while it is destroyed calls
+// stopListening() first thing in its own destructor: by the time this base
+// destructor runs, the subscriber's onEvent is gone.
 class EventListener
 {
 public:
     explicit EventListener (std::shared_ptr<EventAggregator> aggregatorToUse);
     virtual ~EventListener();
+
+    // Removes every subscription of this listener; safe to call more than once.
+    void stopListening();
 
     virtual void onEvent (int id, int value) = 0;
 

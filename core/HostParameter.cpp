@@ -3,11 +3,23 @@
 #include "core/PluginProcessor.h"
 
 HostParameter::HostParameter (QuonTymbaAudioProcessor& owner, int parameterIndex)
-    : processor (owner), index (parameterIndex)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { idFor (owner, parameterIndex), 1 }, {}),
+      processor (owner),
+      index (parameterIndex)
 {
 }
 
-juce::String HostParameter::getParameterID() const { return juce::String (index); }
+juce::String HostParameter::idFor (const juce::AudioProcessor& owner, int index)
+{
+    // LV2 turns the id into a name in the plug-in's description, and such a
+    // name cannot start with a digit: bare numbers would give many parameters
+    // the same name there.
+    if (owner.wrapperType == juce::AudioProcessor::wrapperType_LV2)
+        return "p" + juce::String (index);
+
+    return juce::String (index);
+}
+
 float HostParameter::getValue() const { return processor.getParameter (index); }
 void HostParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
 float HostParameter::getDefaultValue() const { return (float) defaultParameterValue (index); }

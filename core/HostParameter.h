@@ -7,12 +7,14 @@ class QuonTymbaAudioProcessor;
 // The host's view of one entry of the processor's parameter array. Its id is
 // the decimal index and never changes. Hosts call it from their message and
 // audio threads; every call goes through the processor's own operations.
-class HostParameter : public juce::HostedAudioProcessorParameter
+class HostParameter : public juce::AudioProcessorParameterWithID
 {
 public:
     HostParameter (QuonTymbaAudioProcessor& owner, int index);
 
-    juce::String getParameterID() const override;
+    // The decimal index; for LV2 "p" and the index (see the constructor).
+    static juce::String idFor (const juce::AudioProcessor& owner, int index);
+
     float getValue() const override;
     void setValue (float newValue) override;
     float getDefaultValue() const override;

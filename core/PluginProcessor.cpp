@@ -69,7 +69,7 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
 
         if (aggregator != nullptr)
         {
-            aggregator->unsubscribe (this);
+            stopListening();
             aggregator->disable();
         }
     }
@@ -87,6 +87,10 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
     jassert (! editorActive());
+
+    // An editor closing on another thread may still be on its way out of
+    // processorLock; wait for it before the lock is destroyed with the members.
+    const juce::ScopedLock waitForLastHolder (processorLock);
 
     // The base's own destructor drops the aggregator reference outside eventLock.
 }

@@ -218,8 +218,12 @@ juce::AudioProcessorEditor* TestHost::openEditor()
 
 void TestHost::closeEditor()
 {
-    // The editor's destructor tells the processor itself.
-    openedEditor.reset();
+    // As JUCE's wrappers do: the processor hears of it before the editor goes.
+    if (openedEditor != nullptr)
+    {
+        plugin->editorBeingDeleted (openedEditor.get());
+        openedEditor.reset();
+    }
 }
 
 juce::MidiMessage TestHost::noteOn (int note, float velocity, int channel)

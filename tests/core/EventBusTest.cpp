@@ -11,6 +11,7 @@ namespace
 struct Recorder : EventListener
 {
     using EventListener::EventListener;
+    ~Recorder() override { stopListening(); }
 
     void onEvent (int id, int value) override
     {

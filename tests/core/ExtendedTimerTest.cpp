@@ -148,12 +148,13 @@ TEST (ExtendedTimerThreads, DestructionOffTheMessageThreadDoesNotDeadlockWithAQu
 
         // Give the base destructor time to reach its wait; either order must work.
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        base->callAfterDelay ([] {}, 0, 0);
+        // Not through the vtable, which the destructor on the other thread is rewriting.
+        base->ExtendedTimer::callAfterDelay ([] {}, 0, 0);
         queued = true;
     }, 0, 0);
     timer->nowMs += 1;
 
-    std::thread messageThread ([&] { base->runDueCallbacks(); });
+    std::thread messageThread ([&] { base->ExtendedTimer::runDueCallbacks(); });
 
     while (! callbackStarted)
         std::this_thread::yield();

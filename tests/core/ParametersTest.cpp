@@ -20,6 +20,8 @@ struct ParameterSpy : EventListener
         aggregator->subscribe (kEventParameterChanged, this);
     }
 
+    ~ParameterSpy() override { stopListening(); }
+
     void onEvent (int, int value) override
     {
         indices.push_back (value);
@@ -156,7 +158,7 @@ TEST (Parameters, ValuesAndTextsWithOutOfRangeIndices)
     EXPECT_EQ (object->getText (0.5f, 100), "0.5000");
     EXPECT_EQ (object->getText (0.12345f, 100), "0.1235");
     EXPECT_FLOAT_EQ (object->getValueForText ("0.25"), 0.25f);
-    EXPECT_EQ (dynamic_cast<const juce::HostedAudioProcessorParameter*> (object)->getParameterID(), "5");
+
 }
 
 TEST (Parameters, TextIgnoresTheProcessLocale)
@@ -245,4 +247,25 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
     holder.join();
     EXPECT_EQ (p.parameters[3].load(), 0.75);
     EXPECT_TRUE (spy.indices.empty());
+}
+
+TEST (Parameters, IdsAreTheIndexAndStartWithALetterForLv2)
+{
+    const auto idOf = [] (juce::AudioProcessor& p, int i)
+    {
+        return dynamic_cast<const juce::AudioProcessorParameterWithID*> (p.getParameters()[i])->getParameterID();
+    };
+
+    TestHost host;
+    EXPECT_EQ (idOf (host.processor(), 0), "0");
+    EXPECT_EQ (idOf (host.processor(), 2047), "2047");
+
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
+    std::unique_ptr<juce::AudioProcessor> lv2 (createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+
+    EXPECT_EQ (idOf (*lv2, 0), "p0");
+    EXPECT_EQ (idOf (*lv2, 1234), "p1234");
 }

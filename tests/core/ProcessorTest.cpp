@@ -270,6 +270,7 @@ TEST (ProcessorThreads, DestructorWaitingForAnEditorDoesNotHoldTheProcessorLock)
 
     {
         const juce::ScopedLock sl (tymba->processorLock);
+        tymba->editorBeingDeleted (editor.get());
         editor.reset();
     }
 
