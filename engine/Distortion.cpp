@@ -28,16 +28,14 @@ DistortionType distortionTypeFromValue (double typeValue) noexcept
 namespace
 {
     // The soft knee that the curves and the tube stages share: the identity
-    // inside [-t, t], a hyperbolic approach to t + 1 outside.
+    // inside [-t, t], a hyperbolic approach to t + 1 outside. Written without
+    // branches (the excess is 0 inside), since audio crosses the knee at
+    // random and mispredicted branches cost more than the division.
     inline float softKneeLimit (float y, float t) noexcept
     {
-        if (y > t)
-            return (y - t) / (std::abs (y - t) + 1.0f) + t;
-
-        if (y < -t)
-            return (y + t) / (std::abs (y + t) + 1.0f) - t;
-
-        return y;
+        const float inside = std::min (std::max (y, -t), t);
+        const float excess = y - inside;
+        return excess / (std::abs (excess) + 1.0f) + inside;
     }
 
     // The bias approaches 1 as the level grows but must never reach it: at 1
@@ -52,10 +50,9 @@ namespace
     // is above the threshold and falls back (towards -factor) below it.
     inline float followBias (float bias, float level, float threshold, float rate, float factor) noexcept
     {
-        if (level > threshold)
-            return std::min ((level - threshold) * (1.0f - bias) * (1.0f - bias) * rate + bias, maximumTubeBias);
-
-        return bias - (threshold - level) * rate * (factor + bias);
+        const float risen = std::min ((level - threshold) * (1.0f - bias) * (1.0f - bias) * rate + bias, maximumTubeBias);
+        const float fallen = bias - (threshold - level) * rate * (factor + bias);
+        return level > threshold ? risen : fallen;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "DspTestSignals.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,4 +58,306 @@ TEST (GroupBus, DriveHasADeadBandAroundUnity)
         group.bus->processGroup (buffer, 0, (int) input.size());
         expectScaled (buffer, input, c.appliedGain);
     }
+}
+
+TEST (GroupBus, GroupWithLimiterAtZeroRunsOnlyTheDistortion)
+{
+    const auto input = sine (220.0, 0.7f, 1024);
+
+    for (const double type : { 0.0, 0.01, 0.02, 0.03, 0.04 })
+    {
+        SCOPED_TRACE (type);
+        QuietBus group (GroupBus::kGroup2Bus, { { GroupBus::kDist, 0.6 }, { GroupBus::kDistType, type },
+                                                { GroupBus::kCompressor, 1.0 }, { GroupBus::kGroupEqLow, 0.0 } });
+        auto buffer = stereo (input);
+        group.bus->processGroup (buffer, 0, (int) input.size());
+
+        auto expected = input;
+        Distortion distortion;
+        distortion.setAmount (0.6f);
+        distortion.process (expected.data(), (int) expected.size(), type);
+        expectScaled (buffer, expected, 1.0f);
+    }
+}
+
+TEST (GroupBus, MainBusAppliesEqAndCompressorAndGroupsDoNot)
+{
+    struct Case { const char* name; std::initializer_list<std::pair<int, double>> settings; double frequency; };
+    const Case cases[] = {
+        { "low cut", { { GroupBus::kGroupEqLow, 0.0 }, { GroupBus::kGroupEqMid, 0.5 }, { GroupBus::kGroupEqHigh, 0.5 } }, 30.0 },
+        { "compressor", { { GroupBus::kGroupEqLow, 0.5 }, { GroupBus::kGroupEqMid, 0.5 }, { GroupBus::kGroupEqHigh, 0.5 },
+                          { GroupBus::kCompressor, 1.0 } }, 440.0 },
+    };
+
+    const auto input = sine (30.0, 0.5f, 44100);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto signal = sine (c.frequency, 0.5f, 44100);
+
+        QuietBus group (GroupBus::kGroup1Bus, c.settings);
+        auto groupBuffer = stereo (signal);
+        group.bus->processGroup (groupBuffer, 0, groupBuffer.getNumSamples());
+        expectScaled (groupBuffer, signal, 1.0f);
+
+        QuietBus main (GroupBus::kMainBus, c.settings);
+        auto mainBuffer = stereo (signal);
+        main.bus->processMain (mainBuffer, 0, mainBuffer.getNumSamples());
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (rms (mainBuffer.getReadPointer (ch, 22050), 22050), 0.6 * rms (signal.data() + 22050, 22050)) << ch;
+    }
+
+    // Neutral settings leave the main mix bit-exact: unity drive, flat EQ,
+    // compressor at 0 (threshold 1) and a limiter at 1 that nothing reaches.
+    QuietBus main (GroupBus::kMainBus, { { GroupBus::kGroupEqLow, 0.5 }, { GroupBus::kGroupEqMid, 0.5 }, { GroupBus::kGroupEqHigh, 0.5 } });
+    auto buffer = stereo (input);
+    main.bus->processMain (buffer, 0, buffer.getNumSamples());
+    expectScaled (buffer, input, 1.0f);
+}
+
+TEST (GroupBus, MainBusOnlyTouchesTheMainPairOfTheSpan)
+{
+    QuietBus main (GroupBus::kMainBus, { { GroupBus::kDrive, 1.0 }, { GroupBus::kDist, 1.0 }, { GroupBus::kLimiter, 1.0 } });
+    juce::AudioBuffer<float> output (32, 512);
+
+    for (int ch = 0; ch < 32; ++ch)
+        juce::FloatVectorOperations::fill (output.getWritePointer (ch), 0.25f, 512);
+
+    main.bus->processMain (output, 100, 200);
+
+    for (int ch = 0; ch < 32; ++ch)
+        for (int i = 0; i < 512; ++i)
+        {
+            const bool inSpan = ch < 2 && i >= 100 && i < 300;
+
+            if (inSpan)
+                ASSERT_NE (output.getSample (ch, i), 0.25f) << ch << " " << i;
+            else
+                ASSERT_EQ (output.getSample (ch, i), 0.25f) << ch << " " << i;
+        }
+}
+
+TEST (GroupBus, LimiterKnobRaisesTheLevelAndLowersTheCeiling)
+{
+    // Knob 1: output gain 4/3, ceiling 0.6.
+    {
+        QuietBus group (GroupBus::kGroup1Bus, { { GroupBus::kLimiter, 1.0 } });
+        const auto soft = sine (440.0, 0.3f, 8192);
+        auto buffer = stereo (soft);
+        group.bus->processGroup (buffer, 0, 8192);
+        EXPECT_NEAR (dsptest::peak (buffer.getReadPointer (1), 8192), 0.4f, 1.0e-3f);
+    }
+
+    QuietBus group (GroupBus::kGroup1Bus, { { GroupBus::kLimiter, 1.0 } });
+    const auto loud = sine (440.0, 0.9f, 512);
+
+    // The ceiling starts at 1, so the first block of channel 0 is held at 1;
+    // channel 1 already gets the new ceiling.
+    auto first = stereo (loud);
+    group.bus->processGroup (first, 0, 512);
+    EXPECT_LE (dsptest::peak (first.getReadPointer (0), 512), 1.0f + 1.0e-6f);
+    EXPECT_GT (dsptest::peak (first.getReadPointer (0), 512), 0.9f);
+    EXPECT_LE (dsptest::peak (first.getReadPointer (1), 512), 0.6f + 1.0e-6f);
+
+    auto second = stereo (loud);
+    group.bus->processGroup (second, 0, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LE (dsptest::peak (second.getReadPointer (ch), 512), 0.6f + 1.0e-6f) << ch;
+}
+
+TEST (GroupBus, ChangedCeilingRampsOnChannelZeroAndJumpsOnChannelOne)
+{
+    QuietBus group (GroupBus::kGroup2Bus, { { GroupBus::kLimiter, 0.5 } });
+
+    // Every sample a new peak, louder than any before, so that the output
+    // shows the ceiling.
+    juce::AudioBuffer<float> buffer (2, 100);
+    const auto fillPeaks = [&buffer] (float base)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 100; ++i)
+                buffer.setSample (ch, i, base + (float) i);
+    };
+
+    fillPeaks (10.0f);
+    group.bus->processGroup (buffer, 0, 100);  // ceiling now 0.8
+    EXPECT_NEAR (buffer.getSample (1, 99), 0.8f, 1.0e-5f);
+
+    group.parameters.bus (GroupBus::kGroup2Bus, GroupBus::kLimiter) = 1.0;
+    group.bus->updateFromParameters();
+    fillPeaks (1000.0f);
+    group.bus->processGroup (buffer, 0, 100);
+
+    EXPECT_NEAR (buffer.getSample (0, 0), 0.8f, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (0, 50), 0.7f, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 0), 0.6f, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 50), 0.6f, 1.0e-5f);
+}
+
+TEST (GroupBus, ReadsItsOwnParameterBlock)
+{
+    ParameterArray parameters;
+    struct Case { int busIndex; int block; };
+
+    for (const auto c : { Case { 0, 20 }, Case { 1, 21 }, Case { 2, 22 } })
+    {
+        const int base = c.block * kParametersPerSlot;
+        parameters.values[(size_t) base + 0] = 0.11 * (c.busIndex + 1);
+        parameters.values[(size_t) base + 1] = 0.07 * (c.busIndex + 1);
+        parameters.values[(size_t) base + 4] = 0.1 * c.busIndex;
+        parameters.values[(size_t) base + 5] = 0.3;
+        parameters.values[(size_t) base + 6] = 0.25;
+        parameters.values[(size_t) base + 7] = 0.1;
+        parameters.values[(size_t) base + 8] = 0.2;
+        parameters.values[(size_t) base + 9] = 0.9;
+
+        GroupBus bus (parameters.data(), c.busIndex);
+        SCOPED_TRACE (c.busIndex);
+        EXPECT_EQ (bus.busParameters, parameters.data() + base);
+        EXPECT_DOUBLE_EQ (bus.getReverbSend(), 0.11 * (c.busIndex + 1));
+        EXPECT_DOUBLE_EQ (bus.getEchoSend(), 0.07 * (c.busIndex + 1));
+        EXPECT_FLOAT_EQ (bus.inputGain, 0.5f + 0.1f * (float) c.busIndex);
+        EXPECT_FLOAT_EQ (bus.ceilingTarget, 0.88f);
+        EXPECT_FLOAT_EQ (bus.outputGain, 1.1f);
+        EXPECT_FLOAT_EQ (bus.compressorAmount, 0.25f);
+        EXPECT_FLOAT_EQ (bus.eqLow, 0.1f);
+        EXPECT_FLOAT_EQ (bus.eqMid, 0.2f);
+        EXPECT_FLOAT_EQ (bus.eqHigh, 0.9f);
+        EXPECT_EQ (bus.ceilingCurrent, 1.0f);
+    }
+}
+
+TEST (GroupBus, ParameterChangesApplyAtTheNextSpan)
+{
+    QuietBus group (GroupBus::kGroup1Bus);
+    group.parameters.bus (GroupBus::kGroup1Bus, GroupBus::kDrive) = 1.0;
+    group.parameters.bus (GroupBus::kGroup1Bus, GroupBus::kDist) = 0.4;
+
+    // Not re-read until told, and then only when the audio thread gets to it.
+    group.bus->applyPendingParameters();
+    EXPECT_EQ (group.bus->inputGain, 1.0f);
+
+    group.bus->updateFromParameters();
+    EXPECT_EQ (group.bus->inputGain, 1.0f);
+    EXPECT_EQ (group.bus->distortions[0].amount, 0.0f);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    group.bus->processGroup (buffer, 0, 64);
+    EXPECT_EQ (group.bus->inputGain, 1.5f);
+    EXPECT_FLOAT_EQ (group.bus->distortions[1].amount, 0.4f);
+    EXPECT_FALSE (group.bus->parametersPending);
+}
+
+TEST (GroupBus, SampleRateChangeKeepsTheLimiterHoldAndRelease)
+{
+    QuietBus group (GroupBus::kGroup1Bus);
+    QuietBus main (GroupBus::kMainBus);
+    const float release = group.bus->limiters[0].release;
+    EXPECT_EQ (group.bus->limiters[0].holdLength, 441);
+
+    ScopedSampleRate rate (96000.0);
+
+    for (auto* bus : { group.bus.get(), main.bus.get() })
+    {
+        bus->updateFromParameters();
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        bus->processGroup (buffer, 0, 64);
+        bus->processMain (buffer, 0, 64);
+
+        for (const auto& limiter : bus->limiters)
+        {
+            EXPECT_EQ (limiter.holdLength, 441);
+            EXPECT_EQ (limiter.release, release);
+        }
+    }
+
+    // A bus built at the new rate takes it.
+    QuietBus later (GroupBus::kGroup2Bus);
+    EXPECT_EQ (later.bus->limiters[1].holdLength, 960);
+}
+
+TEST (GroupBus, OutputStaysFiniteOnEdgeSignals)
+{
+    struct Signal { const char* name; std::vector<float> samples; };
+    const Signal signals[] = {
+        { "silence", std::vector<float> (2048, 0.0f) },
+        { "dc", std::vector<float> (2048, 1.0f) },
+        { "full-scale sine", sine (80.0, 1.0f, 2048) },
+        { "loud step", [] { std::vector<float> s (2048, 0.0f); std::fill (s.begin() + 1024, s.end(), 12.0f); return s; }() },
+    };
+
+    for (const double setting : { 0.0, 0.5, 1.0, -1.0 })
+        for (const double type : { 0.0, 0.01, 0.02, 0.03, 0.04 })
+            for (const auto& signal : signals)
+                for (const int busIndex : { 0, 2 })
+                {
+                    ParameterArray parameters;
+
+                    if (setting >= 0.0)
+                        parameters.setWholeBus (busIndex, setting);
+
+                    parameters.bus (busIndex, GroupBus::kDistType) = type;
+                    GroupBus bus (parameters.data(), busIndex);
+                    auto buffer = stereo (signal.samples);
+
+                    for (int start = 0; start < buffer.getNumSamples(); start += 256)
+                    {
+                        if (busIndex == GroupBus::kMainBus)
+                            bus.processMain (buffer, start, 256);
+                        else
+                            bus.processGroup (buffer, start, 256);
+                    }
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_TRUE (allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
+                            << signal.name << " bus " << busIndex << " setting " << setting << " type " << type;
+                }
+}
+
+TEST (GroupBus, ParameterWritesFromAnotherThreadWhileRendering)
+{
+    // A page or host automation thread writes bus parameters and asks for a
+    // re-read while the audio thread processes the buses.
+    ParameterArray parameters;
+    GroupBus group (parameters.data(), GroupBus::kGroup1Bus);
+    GroupBus main (parameters.data(), GroupBus::kMainBus);
+    std::atomic<bool> stop { false };
+
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop; ++i)
+        {
+            const double value = (i % 100) / 100.0;
+            parameters.bus (GroupBus::kGroup1Bus, GroupBus::kDist) = value;
+            parameters.bus (GroupBus::kGroup1Bus, GroupBus::kDistType) = (i % 5) / 100.0;
+            parameters.bus (GroupBus::kMainBus, GroupBus::kCompressor) = value;
+            parameters.bus (GroupBus::kMainBus, GroupBus::kGroupEqLow) = 1.0 - value;
+            group.updateFromParameters();
+            main.updateFromParameters();
+        }
+    });
+
+    const auto signal = sine (100.0, 0.8f, 256);
+    juce::AudioBuffer<float> groupBuffer (2, 256), output (2, 256);
+
+    for (int block = 0; block < 2000; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            groupBuffer.copyFrom (ch, 0, signal.data(), 256);
+            output.copyFrom (ch, 0, signal.data(), 256);
+        }
+
+        group.processGroup (groupBuffer, 0, 256);
+        main.processMain (output, 0, 256);
+        ASSERT_TRUE (allFinite (output.getReadPointer (0), 256));
+    }
+
+    stop = true;
+    writer.join();
 }
