@@ -1,7 +1,9 @@
 #include "core/PluginProcessor.h"
 
+#include "core/EngineStateAccess.h"
 #include "core/HostParameter.h"
 #include "core/ProcessWide.h"
+#include "core/StateDocument.h"
 #include "engine/KalvoSynthesizer.h"
 #include "engine/VoiceHelpers.h"
 #include "pages/PluginEditor.h"
@@ -216,10 +218,15 @@ const juce::String QuonTymbaAudioProcessor::getParameterText (int index)
 
 void QuonTymbaAudioProcessor::setParameter (int index, float newValue)
 {
+    setParameterValue (index, (double) newValue);
+}
+
+void QuonTymbaAudioProcessor::setParameterValue (int index, double newValue)
+{
     if (index < 0 || index >= kNumParameters)
         return;
 
-    parameters[index] = (double) newValue;
+    parameters[index] = newValue;
 
     if (synthesizer != nullptr)
     {
@@ -262,12 +269,16 @@ void QuonTymbaAudioProcessor::setCurrentProgram (int) { parametersChanged (-1); 
 const juce::String QuonTymbaAudioProcessor::getProgramName (int) { return {}; }
 void QuonTymbaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuonTymbaAudioProcessor::getStateInformation (juce::MemoryBlock&)
+void QuonTymbaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    EngineStateAccess engine (*this, synthesizer.get());
+    writeStateDocument (*this, engine, destData);
 }
 
-void QuonTymbaAudioProcessor::setStateInformation (const void*, int)
+void QuonTymbaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    EngineStateAccess engine (*this, synthesizer.get());
+    readStateDocument (*this, engine, data, sizeInBytes);
 }
 
 const juce::String QuonTymbaAudioProcessor::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }

@@ -47,6 +47,9 @@ public:
     const juce::String getParameterText (int index) override;
     juce::String getParameterLabel (int index) const override;
     void setParameter (int index, float newValue) override;
+    // The write path of setParameter for a whole double, as the state reader
+    // restores it.
+    void setParameterValue (int index, double newValue);
     bool isParameterAutomatable (int index) const override;
 
     int getNumPrograms() override;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/StateDocument.h"
+
+class KalvoSynthesizer;
+class QuonTymbaAudioProcessor;
+
+// The state document's view of one instance's engine: the slots' thump
+// players, grain buffers, sample voices and curve areas, and the group
+// routing. Used on the host's thread that gets or sets the state, for the
+// length of one call.
+class EngineStateAccess : public StateEngine
+{
+public:
+    EngineStateAccess (QuonTymbaAudioProcessor& processor, KalvoSynthesizer* synthesizer);
+
+    void applySlotTypes() override;
+
+    bool hasThumpPlayer (int slot) override;
+    bool getThump (int slot, std::string& name, std::string& path) override;
+    void setThumpByName (int slot, const std::string& name) override;
+    void setThumpFromFile (int slot, const std::string& path) override;
+
+    bool getGrainName (int slot, std::string& name) override;
+    void setGrainByName (int slot, const std::string& name) override;
+
+    bool hasSamplePlayer (int slot) override;
+    bool getSample (int slot, juce::MemoryBlock& data, std::string& path) override;
+    void setSample (int slot, const juce::MemoryBlock& data, const std::string& path) override;
+    void loadSampleFile (int slot, const std::string& path) override;
+    void setSampleFolderIfEmpty (int slot, const std::string& folder) override;
+
+    bool getCurve (int slot, StateCurveKind kind, StateCurveArea& area) override;
+    void setCurve (int slot, StateCurveKind kind, const StateCurveArea& area) override;
+
+    bool getGroup (int slot, int& group) override;
+    void setGroup (int slot, int group) override;
+
+private:
+    QuonTymbaAudioProcessor& processor;
+    KalvoSynthesizer* synthesizer;
+};
