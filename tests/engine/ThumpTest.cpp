@@ -1,0 +1,609 @@
+#include "core/ProcessWide.h"
+#include "core/Resources.h"
+#include "engine/ThumpLibrary.h"
+#include "engine/ThumpPlayer.h"
+#include "tests/engine/WavFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+//==============================================================================
+TEST (ThumpData, ResourceRecordsAreNamedWithoutTheWavSuffix)
+{
+    const auto kick = ThumpLibrary::makeResourceThump ("kick_16_wav", "");
+    EXPECT_EQ (kick.name, "kick_16");
+    EXPECT_NE (kick.data, nullptr);
+    EXPECT_GT (kick.size, 0);
+    EXPECT_TRUE (kick.path.empty());
+    EXPECT_TRUE (kick.isValid());
+    EXPECT_FALSE (kick.ownsData);
+
+    EXPECT_EQ (ThumpLibrary::makeResourceThump ("files_txt", "").name, "files_txt");
+    EXPECT_EQ (ThumpLibrary::makeResourceThump ("kick_16_wav", "big one").name, "big one");
+
+    const auto missing = ThumpLibrary::makeResourceThump ("no_such_wav", "");
+    EXPECT_EQ (missing.data, nullptr);
+    EXPECT_FALSE (missing.isValid());
+}
+
+TEST (ThumpData, PathRecordsTakeTheFileName)
+{
+    struct Case { const char* path; const char* name; };
+    const Case cases[] = {
+        { "/home/user/thumps/deep kick.wav", "deep kick" },
+        { "C:\\Samples\\old.thump.wav", "old.thump" },
+        { "/tmp/noextension", "noextension" },
+        { "/tmp/.hidden", ".hidden" },
+    };
+
+    for (const auto& c : cases)
+    {
+        ThumpData fromPath (nullptr, 0, "", c.path);
+        EXPECT_EQ (fromPath.name, c.name) << c.path;
+        EXPECT_TRUE (fromPath.isValid()) << c.path;
+    }
+
+    ThumpData named (nullptr, 0, "", "");
+    named.path = "/a/b/c.wav";
+    EXPECT_EQ (named.getDisplayName(), "c");
+    EXPECT_TRUE (named.name.empty()) << "the display name is not stored";
+    EXPECT_EQ (named.getName(), "c");
+    EXPECT_EQ (named.name, "c");
+}
+
+TEST (ThumpData, Validity)
+{
+    static const char bytes[4] = { 1, 2, 3, 4 };
+
+    struct Case { const void* data; int size; const char* name; const char* path; bool valid; };
+    const Case cases[] = {
+        { bytes, 4, "x", "", true },
+        { nullptr, 4, "x", "", false },
+        { nullptr, 4, "x", "/p/x.wav", false },
+        { nullptr, 0, "x", "/p/x.wav", true },
+        { nullptr, 0, "x", "", false },
+        { nullptr, 0, "", "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ThumpData record;
+        record.data = c.data;
+        record.size = c.size;
+        record.name = c.name;
+        record.path = c.path;
+        EXPECT_EQ (record.isValid(), c.valid) << c.name << " " << c.size << " " << c.path;
+    }
+}
+
+TEST (ThumpData, EqualityRules)
+{
+    static const char bytes[8] = {};
+
+    auto make = [] (const void* data, int size, const char* name, const char* path)
+    {
+        ThumpData record;
+        record.data = data;
+        record.size = size;
+        record.name = name;
+        record.path = path;
+        return record;
+    };
+
+    struct Case { ThumpData a, b; bool equal; const char* why; };
+    const Case cases[] = {
+        { make (nullptr, 0, "", ""), make (nullptr, 0, "", ""), true, "two empty names" },
+        { make (bytes, 8, "kick_1", ""), make (nullptr, 0, "kick_1", "/x.wav"), true, "same name" },
+        { make (bytes, 8, "a", ""), make (bytes, 8, "b", ""), true, "same bytes" },
+        { make (bytes, 8, "a", ""), make (bytes, 0, "b", ""), false, "same pointer, no size" },
+        { make (bytes, 8, "a", ""), make (bytes + 1, 8, "b", ""), false, "different bytes, no path" },
+        { make (nullptr, 0, "a", "/t/x.wav"), make (nullptr, 0, "b", "/t/x.wav"), true, "same path" },
+        { make (nullptr, 0, "a", "/t/x.wav"), make (nullptr, 0, "b", "/t/y.wav"), false, "different paths" },
+        { make (nullptr, 0, "a", "/t/x.wav"), make (nullptr, 0, "b", ""), false, "other has no path" },
+        { make (nullptr, 0, "a", ""), make (nullptr, 0, "b", ""), false, "neither has a path" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.a == c.b, c.equal) << c.why;
+        EXPECT_EQ (c.a != c.b, ! c.equal) << c.why;
+    }
+}
+
+TEST (ThumpData, CopiesShareTheOwnedBytes)
+{
+    const auto resource = ThumpLibrary::makeResourceThump ("kick_3_wav", "");
+    const std::vector<char> original ((const char*) resource.data, (const char*) resource.data + resource.size);
+
+    ThumpData survivor;
+
+    {
+        ThumpData owner;
+        resource.copyTo (owner);
+        ASSERT_TRUE (owner.ownsData);
+        EXPECT_NE (owner.data, resource.data);
+        EXPECT_FALSE (owner.copied);
+
+        const ThumpData copy (owner);
+        EXPECT_TRUE (copy.copied);
+        EXPECT_EQ (copy.data, owner.data);
+
+        ThumpData assigned;
+        assigned = copy;
+        survivor = assigned;
+    }
+
+    // Every owner is gone but the last copy: its bytes are still there.
+    ASSERT_EQ (survivor.size, (int) original.size());
+    EXPECT_EQ (std::memcmp (survivor.data, original.data(), original.size()), 0);
+
+    // A deep copy into a record that owned a block replaces that block.
+    ThumpData second;
+    ThumpLibrary::makeResourceThump ("kick_4_wav", "").copyTo (second);
+    survivor.copyTo (second);
+    EXPECT_NE (second.data, survivor.data);
+    EXPECT_EQ (second.size, survivor.size);
+    EXPECT_EQ (second.name, "kick_3");
+
+    // Copying a record without bytes leaves none behind.
+    ThumpData (nullptr, 0, "", "/t/file.wav").copyTo (second);
+    EXPECT_EQ (second.data, nullptr);
+    EXPECT_EQ (second.size, 0);
+    EXPECT_FALSE (second.ownsData);
+    EXPECT_EQ (second.path, "/t/file.wav");
+}
+
+TEST (ThumpData, DebugText)
+{
+    EXPECT_EQ (ThumpData().toString(), "bad ThumpData");
+    EXPECT_EQ (ThumpData (nullptr, 0, "", "/t/a.wav").toString(), "name a - path /t/a.wav");
+
+    const auto kick = ThumpLibrary::makeResourceThump ("kick_1_wav", "");
+    const auto text = kick.toString();
+    EXPECT_EQ (text.rfind ("name kick_1 - path  size " + std::to_string (kick.size) + " data ", 0), 0u) << text;
+}
+
+//==============================================================================
+static std::vector<std::string> namesOf (const ThumpList& list)
+{
+    std::vector<std::string> names;
+
+    for (const auto& entry : list)
+        names.push_back (entry.name);
+
+    return names;
+}
+
+TEST (ThumpLibrary, KickListFollowsThePlainSampleTable)
+{
+    const auto kicks = ThumpLibrary::getKickThumps();
+    ASSERT_NE (kicks, nullptr);
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 5; ++i) expected.push_back ("hihat_" + std::to_string (i));
+    for (int i = 1; i <= 22; ++i) expected.push_back ("kick_" + std::to_string (i));
+    for (int i = 1; i <= 7; ++i) expected.push_back ("misc_" + std::to_string (i));
+    for (int i = 1; i <= 11; ++i) expected.push_back ("snare_" + std::to_string (i));
+
+    EXPECT_EQ (namesOf (*kicks), expected);
+
+    for (const auto& entry : *kicks)
+        EXPECT_TRUE (entry.isValid()) << entry.name;
+
+    EXPECT_EQ (ThumpLibrary::getKickThumps(), kicks) << "built once";
+}
+
+TEST (ThumpLibrary, CategoryLists)
+{
+    const std::vector<std::string> cymbals { "cymbal_11", "cymbal1_stretched", "cymbal2_stretched", "cymbal3_stretched",
+                                             "cymbal4_stretched", "cymbal5_stretched", "cymbal6", "cymbal7_stretched",
+                                             "cymbal8", "cymbal9", "cymbal10" };
+    EXPECT_EQ (namesOf (*ThumpLibrary::getCymbalThumps()), cymbals);
+
+    std::vector<std::string> hats, snares;
+    for (int i = 1; i <= 7; ++i)
+    {
+        hats.push_back ("hat" + std::to_string (i));
+        snares.push_back ("snare" + std::to_string (i));
+    }
+
+    EXPECT_EQ (namesOf (*ThumpLibrary::getHiHatThumps()), hats);
+    EXPECT_EQ (namesOf (*ThumpLibrary::getSnareThumps()), snares);
+
+    const auto all = namesOf (*ThumpLibrary::getAllThumps());
+    ASSERT_EQ (all.size(), 75u);
+    EXPECT_EQ (all.front(), "cymbalthump_cymbal_11");
+    EXPECT_NE (std::find (all.begin(), all.end(), "files_txt"), all.end());
+    EXPECT_NE (std::find (all.begin(), all.end(), "kick_16"), all.end());
+
+    EXPECT_EQ (ThumpLibrary::collectByWord ("")->size(), 75u);
+
+    ThumpList plain { ThumpData (nullptr, 0, "nounderscore", "") };
+    ThumpLibrary::stripCategoryPrefix (plain);
+    EXPECT_EQ (plain.front().name, "nounderscore");
+
+    EXPECT_EQ (ThumpLibrary::thumpHighPassFrequency ("hat6"), 1500.0f);
+    EXPECT_EQ (ThumpLibrary::thumpHighPassFrequency ("hat7"), 1500.0f);
+    EXPECT_EQ (ThumpLibrary::thumpHighPassFrequency ("hat5"), 0.0f);
+}
+
+TEST (ThumpLibrary, ListsAskedForFromTwoThreadsAreTheSameList)
+{
+    std::promise<void> go;
+    auto start = go.get_future().share();
+
+    auto ask = [start]
+    {
+        start.wait();
+        return std::make_pair (ThumpLibrary::getCymbalThumps(), ThumpLibrary::getHiHatThumps());
+    };
+
+    auto other = std::async (std::launch::async, ask);
+    auto mine = std::async (std::launch::async, ask);
+    go.set_value();
+
+    const auto a = other.get();
+    const auto b = mine.get();
+    EXPECT_EQ (a.first, b.first);
+    EXPECT_EQ (a.second, b.second);
+}
+
+//==============================================================================
+class ThumpPlayerTest : public ::testing::Test
+{
+protected:
+    static constexpr int slot = 1;
+
+    void SetUp() override
+    {
+        setCurrentSampleRate (44100.0);
+        param (9) = 1.0;   // volume
+        param (10) = 1.0;  // longest fade
+        param (11) = 0.5;  // no colour
+    }
+
+    void TearDown() override
+    {
+        setCurrentSampleRate (44100.0);
+        folder.deleteRecursively();
+    }
+
+    ParamValue& param (int n) { return parameters[slot * kParametersPerSlot + n]; }
+
+    std::shared_ptr<ThumpPlayer> makePlayer (const std::string& suffix = {})
+    {
+        return std::make_shared<ThumpPlayer> (parameters, nullptr, suffix, slot);
+    }
+
+    // One note's thump into silence; returns how many samples it covered.
+    static std::vector<float> playNote (ThumpPlayer& player, int samples = 8000)
+    {
+        std::vector<float> out ((size_t) samples, 0.0f);
+        player.startNote();
+
+        for (int done = 0; done < samples; done += 512)
+            player.render (out.data() + done, juce::jmin (512, samples - done));
+
+        return out;
+    }
+
+    static int coveredLength (const std::vector<float>& out)
+    {
+        for (int i = (int) out.size(); --i >= 0;)
+            if (out[(size_t) i] != 0.0f)
+                return i + 1;
+
+        return 0;
+    }
+
+    juce::File writeFile (const std::string& fileName, const juce::MemoryBlock& bytes)
+    {
+        folder.createDirectory();
+        auto file = folder.getChildFile (fileName);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        return file;
+    }
+
+    ParamValue parameters[kNumParameters];
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("thumps", "");
+};
+
+TEST_F (ThumpPlayerTest, StartsWithTheFirstKickThump)
+{
+    auto player = makePlayer();
+    EXPECT_EQ (player->getThumpData().name, "hihat_1");
+    EXPECT_TRUE (player->isLoaded());
+    EXPECT_GE (player->getPreparedThump()->getLength(), ThumpPlayer::minimumFrames);
+}
+
+TEST_F (ThumpPlayerTest, LoadsByName)
+{
+    auto player = makePlayer();
+    EXPECT_TRUE (player->setThumpByName ("kick_16"));
+    EXPECT_EQ (player->getThumpData().name, "kick_16");
+
+    const auto before = player->getPreparedThump();
+    EXPECT_FALSE (player->setThumpByName ("no such thump"));
+    EXPECT_EQ (player->getThumpData().name, "kick_16");
+    EXPECT_EQ (player->getPreparedThump(), before);
+}
+
+TEST_F (ThumpPlayerTest, NonWavSourcesKeepThePreviousThump)
+{
+    auto player = makePlayer();
+    ASSERT_TRUE (player->setThumpByName ("kick_16"));
+    const auto before = player->getPreparedThump();
+    const auto heardBefore = playNote (*player);
+
+    const juce::MemoryBlock text ("this is not a wave file at all", 30);
+    const auto textFile = writeFile ("fake.wav", text);
+    const auto wavFile = writeFile ("real.wav", makeWav (makeDc (5000, 0.5f), 44100.0));
+
+    struct Case { ThumpData source; const char* why; };
+    const Case cases[] = {
+        { ThumpData (text.getData(), (int) text.getSize(), "fake", ""), "bytes that are not WAV" },
+        { ThumpLibrary::makeResourceThump ("files_txt", ""), "the embedded text" },
+        { ThumpData (nullptr, 0, "", textFile.getFullPathName().toStdString()), "a file that is not WAV" },
+        { ThumpData (nullptr, 0, "", folder.getChildFile ("missing.wav").getFullPathName().toStdString()), "a missing file" },
+        { ThumpData (nullptr, 0, "", "relative/real.wav"), "a path that is not absolute" },
+        { ThumpData (nullptr, 0, "", folder.getFullPathName().toStdString()), "a folder" },
+        { ThumpData(), "an empty record" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE (player->setThump (c.source)) << c.why;
+        EXPECT_EQ (player->getThumpData().name, "kick_16") << c.why << ": the old sound keeps its own name";
+        EXPECT_TRUE (player->getThumpData().path.empty()) << c.why;
+        EXPECT_EQ (player->getPreparedThump(), before) << c.why;
+        EXPECT_EQ (playNote (*player), heardBefore) << c.why << ": the old sound still plays";
+    }
+
+    EXPECT_FALSE (player->setThumpFromFile (textFile.getFullPathName().toStdString()));
+    EXPECT_EQ (player->getThumpData().name, "kick_16");
+
+    EXPECT_TRUE (player->setThumpFromFile (wavFile.getFullPathName().toStdString()));
+    EXPECT_EQ (player->getThumpData().name, "real");
+    EXPECT_EQ (player->getThumpData().path, wavFile.getFullPathName().toStdString());
+    EXPECT_NE (playNote (*player), heardBefore);
+}
+
+TEST_F (ThumpPlayerTest, AHeaderClaimingMoreThanTheFileHoldsIsNotBelieved)
+{
+    // A WAV whose data chunk claims a gigabyte but carries 2000 frames.
+    auto bytes = makeWav (makeDc (2000, 0.5f), 44100.0);
+    auto* raw = static_cast<char*> (bytes.getData());
+
+    for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
+    {
+        if (std::memcmp (raw + i, "data", 4) == 0)
+        {
+            const juce::uint32 huge = 0x40000000u;
+            std::memcpy (raw + i + 4, &huge, 4);
+            break;
+        }
+    }
+
+    auto player = makePlayer();
+    ASSERT_TRUE (player->setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), "liar", "")));
+    EXPECT_EQ (player->getPreparedThump()->getLength(), ThumpPlayer::minimumFrames);
+}
+
+TEST_F (ThumpPlayerTest, ThumpLengthKnobSetsTheFade)
+{
+    auto player = makePlayer();
+    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
+    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+
+    struct Case { double knob; double rate; double expectedSamples; };
+    const Case cases[] = {
+        { 0.0, 44100.0, 0.001 * 44100.0 },
+        { 1.0, 44100.0, 0.071 * 44100.0 },
+        { 1.0, 44800.0, 0.071 * 44100.0 },  // close enough to 44100 to play sample by sample
+        { 1.0, 48000.0, 0.071 * 48000.0 },  // read at 44100 Hz speed
+    };
+
+    for (const auto& c : cases)
+    {
+        setCurrentSampleRate (c.rate);
+        param (10) = c.knob;
+        player->updateFilter();
+        const auto out = playNote (*player);
+        EXPECT_NEAR (coveredLength (out), c.expectedSamples, 3.0) << c.knob << " at " << c.rate;
+        EXPECT_FLOAT_EQ (out[0], 1.0f) << "the DC sample is normalised to full scale";
+        EXPECT_FLOAT_EQ (player->getFadeLength(), 0.07f * (float) c.knob + 0.001f);
+    }
+}
+
+TEST_F (ThumpPlayerTest, ResamplingReadsAtTheSampleSpeed)
+{
+    setCurrentSampleRate (48000.0);
+    auto player = makePlayer();
+    const auto ramp = makeWav (makeRamp (20000), 44100.0);
+    ASSERT_TRUE (player->setThump (ThumpData (ramp.getData(), (int) ramp.getSize(), "ramp", "")));
+
+    const auto prepared = player->getPreparedThump();
+    const auto out = playNote (*player, 2000);
+    const float ratio = 48000.0f / 44100.0f;
+
+    for (const int i : { 1, 100, 480, 1000 })
+    {
+        const float source = prepared->filtered.getSample (0, (int) ((float) i / ratio));
+        const float fade = 0.5f * std::cos ((float) i * juce::MathConstants<float>::pi / (0.071f * 44100.0f) / ratio) + 0.5f;
+        EXPECT_NEAR (out[(size_t) i], source * fade, 1e-3f) << i;
+    }
+}
+
+TEST_F (ThumpPlayerTest, NormalisationRaisesQuietSamplesAtMostTwofold)
+{
+    auto player = makePlayer();
+
+    struct Case { float peak; float expected; };
+    const Case cases[] = { { 0.25f, 0.5f }, { 0.5f, 1.0f }, { 0.8f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto bytes = makeWav (makeDc (100, c.peak), 44100.0);
+        ASSERT_TRUE (player->setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), "dc" + std::to_string (c.peak), "")));
+        const auto prepared = player->getPreparedThump();
+        EXPECT_NEAR (prepared->filtered.getSample (0, 0), c.expected, 1e-3f) << c.peak;
+        EXPECT_EQ (prepared->getLength(), ThumpPlayer::minimumFrames);
+        EXPECT_EQ (prepared->filtered.getSample (0, 5000), 0.0f) << "padded with silence";
+    }
+}
+
+TEST_F (ThumpPlayerTest, ColourFilter)
+{
+    auto player = makePlayer();
+    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
+    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+
+    // First filtered sample of a unit step: e for the low-pass, 1 - e for the high-pass.
+    struct Case { double colour; float first; float late; };
+    const Case cases[] = {
+        { 0.5, 1.0f, 1.0f },
+        { 0.0, 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * 50.0f / 44100.0f), 1.0f },
+        { 1.0, std::exp (-2.0f * juce::MathConstants<float>::pi * 10000.0f / 44100.0f), 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        param (11) = c.colour;
+        const auto before = player->getPreparedThump();
+        player->updateFilter();
+        const auto after = player->getPreparedThump();
+
+        EXPECT_EQ (after->colour, c.colour);
+        EXPECT_NEAR (after->filtered.getSample (0, 0), c.first, 1e-5f) << c.colour;
+        EXPECT_NEAR (after->filtered.getSample (0, 19000), c.late, 1e-3f) << c.colour;
+        EXPECT_EQ (after->raw, before->raw) << "the sample is not read again";
+
+        player->updateFilter();
+        EXPECT_EQ (player->getPreparedThump(), after) << "nothing to rebuild";
+    }
+}
+
+TEST_F (ThumpPlayerTest, ANoteKeepsTheThumpItStartedWith)
+{
+    auto player = makePlayer();
+    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
+    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+
+    std::vector<float> out (4000, 0.0f);
+    player->startNote();
+    player->render (out.data(), 100);
+
+    param (11) = 0.0;
+    player->updateFilter();
+    player->render (out.data() + 100, 100);
+    EXPECT_NEAR (out[150], 0.5f * std::cos (150.0f * juce::MathConstants<float>::pi / (0.071f * 44100.0f)) + 0.5f, 1e-4f);
+
+    const auto next = playNote (*player);
+    EXPECT_LT (next[0], 0.01f) << "the next note plays the new colour";
+}
+
+TEST_F (ThumpPlayerTest, FollowersTakeTheMastersThump)
+{
+    auto master = makePlayer ("_master");
+    std::vector<std::shared_ptr<ThumpPlayer>> followers { makePlayer ("_0"), makePlayer ("_1") };
+
+    ASSERT_TRUE (master->setThumpByName ("kick_5"));
+
+    for (auto& follower : followers)
+    {
+        follower->setMaster (master);
+        master->addFollower (follower);
+        EXPECT_EQ (follower->getThumpData().name, "kick_5") << "setMaster takes the master's thump";
+    }
+
+    master->addFollower (master);
+    ASSERT_TRUE (master->setThumpByName ("kick_9"));
+
+    for (auto& follower : followers)
+    {
+        EXPECT_EQ (follower->getThumpData().name, "kick_9");
+        EXPECT_EQ (follower->getPreparedThump(), master->getPreparedThump()) << "loaded once, shared";
+    }
+
+    const auto file = writeFile ("user kick.wav", makeWav (makeDc (3000, 0.3f), 44100.0));
+    ASSERT_TRUE (master->setThumpFromFile (file.getFullPathName().toStdString()));
+
+    for (auto& follower : followers)
+        EXPECT_EQ (follower->getThumpData().path, file.getFullPathName().toStdString());
+
+    // A colour change rebuilds every player of the slot.
+    param (11) = 0.2;
+    master->updateFilter();
+
+    for (auto& follower : followers)
+        EXPECT_EQ (follower->getPreparedThump()->colour, 0.2);
+
+    master->clearFollowers();
+    EXPECT_FALSE (master->isLoaded());
+
+    for (auto& follower : followers)
+    {
+        EXPECT_FALSE (follower->isLoaded());
+        EXPECT_EQ (follower.use_count(), 1) << "the master let go of it";
+
+        auto silent = playNote (*follower);
+        EXPECT_EQ (coveredLength (silent), 0);
+        EXPECT_TRUE (follower->isFinished()) << "a player without a thump never holds a note open";
+    }
+}
+
+TEST_F (ThumpPlayerTest, PlayingNeverWaitsForTheKickBufferLock)
+{
+    auto player = makePlayer();
+    const juce::ScopedLock heldByALoader (kickBufferLock);
+
+    auto playing = std::async (std::launch::async, [&]
+    {
+        const auto out = playNote (*player);
+        return coveredLength (out);
+    });
+
+    ASSERT_EQ (playing.wait_for (std::chrono::seconds (20)), std::future_status::ready);
+    EXPECT_GT (playing.get(), 0);
+}
+
+TEST_F (ThumpPlayerTest, LoadingWhilePlayingFromAnotherThread)
+{
+    // The playing side keeps its thump alive across swaps: under the address
+    // sanitizer a thump freed while it plays would show up here.
+    auto player = makePlayer();
+    std::atomic<bool> stop { false };
+
+    std::thread loader ([&]
+    {
+        const char* names[] = { "kick_1", "kick_2", "snare_3", "misc_4" };
+
+        for (int i = 0; i < 200 && ! stop.load(); ++i)
+        {
+            player->setThumpByName (names[i % 4]);
+            param (11) = (i % 3) * 0.4;
+            player->updateFilter();
+        }
+    });
+
+    std::vector<float> out (512);
+    bool finite = true;
+
+    for (int note = 0; note < 400; ++note)
+    {
+        std::fill (out.begin(), out.end(), 0.0f);
+        player->startNote();
+        player->render (out.data(), (int) out.size());
+
+        for (const float sample : out)
+            finite = finite && std::isfinite (sample) && std::abs (sample) <= 1.0f;
+    }
+
+    stop = true;
+    loader.join();
+    EXPECT_TRUE (finite);
+}
