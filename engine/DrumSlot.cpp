@@ -1,0 +1,378 @@
+#include "engine/DrumSlot.h"
+
+#include "core/ProcessWide.h"
+
+DrumSlot::DrumSlot() = default;
+
+DrumSlot::~DrumSlot()
+{
+    stopTimer();
+    clearCallbacks();
+
+    const juce::ScopedLock rl (renderLock);
+    const juce::ScopedLock sl (slotLock);
+    const juce::ScopedLock bl (buildLock);
+    clearVoices();
+}
+
+void DrumSlot::setIndex (int slotIndex)
+{
+    const juce::ScopedLock sl (slotLock);
+    slot = slotIndex;
+    indexSet = true;
+}
+
+void DrumSlot::setParameters (ParamValue* parametersToUse)
+{
+    const juce::ScopedLock sl (slotLock);
+    parameters = parametersToUse;
+    parametersSet = parametersToUse != nullptr;
+}
+
+void DrumSlot::setAggregator (std::shared_ptr<EventAggregator> aggregatorToUse)
+{
+    const juce::ScopedLock sl (slotLock);
+    aggregator = std::move (aggregatorToUse);
+}
+
+void DrumSlot::setType (int newType)
+{
+    rebuild (newType, {}, {}, true);
+}
+
+void DrumSlot::makeEmpty()
+{
+    rebuild (kDummy, {}, {}, false);
+}
+
+void DrumSlot::installVoices (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse)
+{
+    rebuild (newType, std::move (newVoices), std::move (renderVoiceToUse), true);
+}
+
+void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse, bool countsAsBuilt)
+{
+    ready = false;
+
+    // renderLock first: the audio thread holds it while it takes slotLock.
+    const juce::ScopedLock rl (renderLock);
+    const juce::ScopedLock sl (slotLock);
+    const juce::ScopedLock bl (buildLock);
+
+    clearVoices();
+    type = newType;
+
+    if (newVoices.empty())
+    {
+        buildVoices (newType);
+    }
+    else
+    {
+        voices = std::move (newVoices);
+
+        if (newType == kKick)
+        {
+            kickBuffer = std::make_shared<KickBuffer> (2, KickBuffer::kickBufferSamples, aggregator);
+            renderVoice = std::move (renderVoiceToUse);
+            startKickRendering();
+        }
+    }
+
+    for (auto& voice : voices)
+        voice->setDefaults();
+
+    if (countsAsBuilt)
+        built = true;
+
+    ready = true;
+}
+
+void DrumSlot::addDummyVoices (int count)
+{
+    if (parameters == nullptr)
+        return;
+
+    for (int i = 0; i < count; ++i)
+        voices.push_back (std::make_shared<DummyDrum> (slot, parameters));
+}
+
+void DrumSlot::buildVoices (int newType)
+{
+    if (parameters == nullptr)
+        return;
+
+    switch (newType)
+    {
+        case kKick:
+            buildKickVoices();
+            startKickRendering();
+            break;
+
+        // Until their voices are built, these types play as empty slots.
+        case kHiHat:
+        case kTom:
+        case kSnare:
+        case kCymbal:
+        case kSample:
+        case kMorvi:
+            addDummyVoices (3);
+            break;
+
+        case kDummy:
+            addDummyVoices (1);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void DrumSlot::startKickRendering()
+{
+    renderThread.setKickBuffer (kickBuffer);
+    renderThread.setBufferVoices (bufferVoices);
+    renderThread.setRenderVoice (renderVoice);
+    renderThread.setRenderFinishedCallback ([this] { onRenderFinished(); });
+
+    if (renderVoice != nullptr)
+        renderVoice->setDefaults();
+
+    // The first render starts at the next block, a second one once due.
+    renderThread.setPending();
+    renderThread.requestRender();
+    renderThread.start();
+}
+
+void DrumSlot::onRenderFinished()
+{
+    {
+        // Bounded by the thread's exit signal: the slot may be waiting for
+        // this thread on the message thread.
+        const juce::MessageManagerLock mml (&renderThread);
+
+        if (mml.lockWasGained() && aggregator != nullptr)
+            aggregator->tryPublishGuarded (kEventKickBufferChanged, 0, false);
+    }
+
+    renderDeadline = juce::Time::currentTimeMillis() + 1000;
+}
+
+void DrumSlot::clearVoices()
+{
+    const juce::ScopedLock rl (renderLock);
+    const juce::ScopedLock sl (slotLock);
+    const juce::ScopedLock bl (buildLock);
+
+    for (auto& voice : voices)
+        voice->stopNote (0.0f, false);
+
+    for (auto& voice : voices)
+        voice->detach();
+
+    voices.clear();
+    granularBuffers.clear();
+
+    // Signalled and waited for, never killed; it holds its own references to
+    // the kick objects until it has stopped.
+    renderThread.stopAndWait();
+    renderThread.releaseObjects();
+
+    releaseKickObjects();
+    playbackBuffer.reset();
+    loadedBuffer.reset();
+    sampleScratch.free();
+    morviTableA.free();
+    morviTableB.free();
+}
+
+juce::SynthesiserVoice* DrumSlot::findFreeVoice()
+{
+    const juce::ScopedTryLock sl (slotLock);
+
+    if (! sl.isLocked())
+        return nullptr;
+
+    const juce::ScopedLock vl (voiceLock);
+
+    for (auto& voice : voices)
+        if (voice->isVoiceActive())
+            voice->stopNote (0.0f, true);
+
+    if (type == kKick)
+    {
+        for (auto& voice : bufferVoices)
+            if (voice->isVoiceActive())
+                voice->stopNote (0.0f, true);
+
+        const bool usable = ! bufferVoices.empty()
+                         && kickBuffer != nullptr
+                         && ! kickBuffer->isDirty()
+                         && kickBuffer->sampleRate.load() == currentSampleRateFloat.load()
+                         && ! renderThread.isPending()
+                         && ! renderThread.isRenderDue()
+                         && ! renderThread.isRendering();
+
+        if (usable && juce::Time::currentTimeMillis() > renderDeadline.load())
+            for (auto& voice : bufferVoices)
+                if (! voice->isVoiceActive())
+                    return voice.get();
+    }
+
+    for (auto& voice : voices)
+        if (! voice->isVoiceActive())
+            return voice.get();
+
+    return nullptr;
+}
+
+bool DrumSlot::renderVoices (juce::AudioBuffer<float>& buffer, int start, int count)
+{
+    bool rendered = false;
+
+    const auto renderOne = [&] (juce::SynthesiserVoice& voice)
+    {
+        if (! voice.isVoiceActive())
+            return;
+
+        const juce::ScopedLock vl (voiceLock);
+
+        if (! rendered)
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                buffer.clear (ch, start, count);
+
+        voice.renderNextBlock (buffer, start, count);
+        rendered = true;
+    };
+
+    for (auto& voice : voices)
+        renderOne (*voice);
+
+    for (auto& voice : bufferVoices)
+        renderOne (*voice);
+
+    return rendered;
+}
+
+void DrumSlot::applyPendingRequests()
+{
+    if (sampleRatePending.exchange (false))
+        for (auto& voice : voices)
+            voice->sampleRateChanged();
+
+    if (kickBufferDirtyRequested.exchange (false) && kickBuffer != nullptr)
+        kickBuffer->setDirty (true);
+}
+
+void DrumSlot::requestKickRender() noexcept
+{
+    if (type != kKick)
+        return;
+
+    if (renderThread.isPending())
+        renderThread.requestRender();
+
+    renderThread.setPending();
+
+    // The buffer itself is marked by the audio thread, which keeps the slot
+    // from releasing it meanwhile.
+    kickBufferDirtyRequested = true;
+}
+
+bool DrumSlot::kickRenderWanted() const noexcept
+{
+    return renderThread.isPending() || renderThread.isRenderDue() || renderThread.isRendering();
+}
+
+bool DrumSlot::shouldStartKickBufferRender()
+{
+    const juce::ScopedLock vl (voiceLock);
+
+    bool bufferVoicesIdle = true;
+
+    for (auto& voice : bufferVoices)
+        if (voice->isVoiceActive())
+            bufferVoicesIdle = false;
+
+    if (bufferVoicesIdle && kickBuffer != nullptr)
+        kickBuffer->setDirty (true);
+
+    return ready.load() && type == kKick && kickRenderWanted() && kickBuffer != nullptr
+        && bufferVoicesIdle && ! renderThread.isRendering();
+}
+
+void DrumSlot::startKickBufferRender()
+{
+    if (type != kKick)
+        return;
+
+    const juce::ScopedTryLock sl (slotLock);
+
+    if (! sl.isLocked())
+        return;
+
+    const juce::ScopedLock vl (voiceLock);
+    renderDeadline = juce::Time::currentTimeMillis() + 1000;
+    renderThread.startPass();
+}
+
+std::vector<std::shared_ptr<juce::SynthesiserVoice>> DrumSlot::getBufferVoices() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return bufferVoices;
+}
+
+std::shared_ptr<KickBuffer> DrumSlot::getKickBuffer() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return type == kKick ? kickBuffer : nullptr;
+}
+
+std::shared_ptr<ThumpPlayer> DrumSlot::getThumpPlayer() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return thumpPlayer;
+}
+
+std::shared_ptr<GranularBuffer> DrumSlot::getFirstGranularBuffer() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return granularBuffers.empty() ? nullptr : granularBuffers.front();
+}
+
+std::shared_ptr<SamplePlayerVoice> DrumSlot::getSamplePlayerVoice() const
+{
+    // Sample voices are not built yet.
+    return nullptr;
+}
+
+std::shared_ptr<MorviVoice> DrumSlot::getMorviVoice() const
+{
+    // Spline-drawn drum voices are not built yet.
+    return nullptr;
+}
+
+void DrumSlot::setSample (const ThumpData&)
+{
+}
+
+int DrumSlot::getSampleLength() const
+{
+    return 0;
+}
+
+std::shared_ptr<juce::AudioBuffer<float>> DrumSlot::getSampleBuffer() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return loadedBuffer;
+}
+
+float DrumSlot::getPlayPosition() const
+{
+    return -1.0f;
+}
+
+void DrumSlot::timerCallback()
+{
+    const juce::ScopedLock bl (buildLock);
+    ExtendedTimer::timerCallback();
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/EventBus.h"
+#include "core/ExtendedTimer.h"
+#include "core/Parameters.h"
+#include "core/Relaxed.h"
+#include "core/SlotLayout.h"
+#include "engine/BaseVoice.h"
+#include "engine/KickBuffer.h"
+#include "engine/UpdateKickBufferThread.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class GranularBuffer;
+class MorviVoice;
+class SamplePlayerVoice;
+class ThumpData;
+class ThumpPlayer;
+
+// One of the synthesiser's twelve instrument slots: the voices of its
+// instrument type, the objects those voices share, the choice of voice for a
+// new note and the kick slot's side of the background kick render.
+//
+// Locks, always taken in this order: renderLock, slotLock, buildLock,
+// voiceLock (all re-entrant). setType, installVoices and clearVoices take the
+// first three; the audio thread only tries renderLock (a slot being rebuilt is
+// skipped for the span, a note for it is dropped) and, inside it, tries
+// slotLock and takes voiceLock, which nothing outside the audio thread holds
+// for long. Holding renderLock keeps the voices alive, so the audio thread
+// may use them by plain pointer.
+//
+// Threads: setType, installVoices and clearVoices on the message thread or a
+// host thread (type changes, state loading, preparation); renderVoices,
+// findFreeVoice and the kick render start on the audio thread, which holds
+// renderLock; requestKickRender and requestSampleRateUpdate on any thread;
+// the accessors on the message thread (they take slotLock).
+class DrumSlot : public ExtendedTimer
+{
+public:
+    using Voices = std::vector<std::shared_ptr<BaseVoice>>;
+
+    DrumSlot();
+    ~DrumSlot() override;
+
+    void setIndex (int slotIndex);
+    void setParameters (ParamValue* parametersToUse);
+    void setAggregator (std::shared_ptr<EventAggregator> aggregatorToUse);
+
+    // Rebuilds the voices for an instrument type and writes its defaults into
+    // the slot's parameter block. A type outside 0-7 leaves no voice.
+    void setType (int newType);
+
+    // As setType, with the given voices in place of the type's own (and, for
+    // a kick slot, an optional render voice); for tests and tools.
+    void installVoices (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse = {});
+
+    // The empty slot the synthesiser starts every slot as; unlike setType it
+    // does not count as built.
+    void makeEmpty();
+
+    void clearVoices();
+
+    // Audio thread, with renderLock held. The voice the next note uses, or
+    // null: every sounding voice is asked to end with its tail first. Null as
+    // well when slotLock is busy.
+    juce::SynthesiserVoice* findFreeVoice();
+
+    // Audio thread, with renderLock held: renders every active voice into the
+    // span of buffer (clearing the span before the first one) and tells
+    // whether any did.
+    bool renderVoices (juce::AudioBuffer<float>& buffer, int start, int count);
+
+    // Audio thread, with renderLock held: takes over a sample-rate change
+    // (sampleRateChanged on every voice) and a kick-buffer dirty mark that
+    // other threads asked for.
+    void applyPendingRequests();
+
+    // Kick render handshake, audio thread, with renderLock held.
+    bool kickRenderWanted() const noexcept;
+    bool shouldStartKickBufferRender();
+    void startKickBufferRender();
+
+    // Any thread, without a lock: a kick parameter changed; the first change
+    // renders at the next block, further ones while that is pending are
+    // gathered into one delayed render.
+    void requestKickRender() noexcept;
+
+    // Any thread, without a lock: the voices follow the process-wide rate
+    // before the slot next renders.
+    void requestSampleRateUpdate() noexcept { sampleRatePending = true; }
+
+    std::vector<std::shared_ptr<juce::SynthesiserVoice>> getBufferVoices() const;
+    const Voices& getVoices() const noexcept { return voices; }
+    int getType() const noexcept { return type; }
+    int getIndex() const noexcept { return slot; }
+    bool isReady() const noexcept { return ready.load(); }
+    bool hasParameters() const noexcept { return parametersSet.load(); }
+
+    // Whether setType or installVoices has run since construction.
+    bool hasBeenBuilt() const noexcept { return built.load(); }
+
+    std::shared_ptr<KickBuffer> getKickBuffer() const;
+    std::shared_ptr<ThumpPlayer> getThumpPlayer() const;
+    std::shared_ptr<GranularBuffer> getFirstGranularBuffer() const;
+    std::shared_ptr<SamplePlayerVoice> getSamplePlayerVoice() const;
+    std::shared_ptr<MorviVoice> getMorviVoice() const;
+    void setSample (const ThumpData& sample);
+    int getSampleLength() const;
+    std::shared_ptr<juce::AudioBuffer<float>> getSampleBuffer() const;
+    float getPlayPosition() const;
+
+    // The slot's delayed callbacks run under buildLock.
+    void timerCallback() override;
+
+    juce::CriticalSection slotLock;
+    juce::CriticalSection buildLock;
+    juce::CriticalSection voiceLock;
+    juce::CriticalSection renderLock;
+
+    Voices voices;
+    Relaxed<int> type { kDummy };
+    std::vector<std::shared_ptr<juce::SynthesiserVoice>> bufferVoices;
+    std::vector<std::shared_ptr<GranularBuffer>> granularBuffers;
+    std::shared_ptr<EventAggregator> aggregator;
+    std::shared_ptr<BaseVoice> renderVoice;
+    std::shared_ptr<KickBuffer> kickBuffer;
+    std::shared_ptr<ThumpPlayer> thumpPlayer;
+    UpdateKickBufferThread renderThread;
+    std::atomic<juce::int64> renderDeadline { 0 };
+    int slot = -1;
+    ParamValue* parameters = nullptr;
+    std::atomic<bool> indexSet { false };
+    std::atomic<bool> parametersSet { false };
+    std::atomic<bool> ready { false };
+    std::shared_ptr<juce::AudioBuffer<float>> playbackBuffer;
+    std::shared_ptr<juce::AudioBuffer<float>> loadedBuffer;
+    juce::HeapBlock<float> sampleScratch;
+    juce::HeapBlock<float> morviTableA;
+    juce::HeapBlock<float> morviTableB;
+
+private:
+    void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse, bool countsAsBuilt);
+    void buildVoices (int newType);
+    void addDummyVoices (int count);
+
+    // Hands the kick objects to the render thread, starts it and asks for
+    // the first render.
+    void startKickRendering();
+    void onRenderFinished();
+
+    // The kick voices and their shared objects, and their release; kept with
+    // the kick voice's own code.
+    void buildKickVoices();
+    void releaseKickObjects();
+
+    std::atomic<bool> kickBufferDirtyRequested { false };
+    std::atomic<bool> sampleRatePending { false };
+    std::atomic<bool> built { false };
+
+    JUCE_DECLARE_NON_COPYABLE (DrumSlot)
+};

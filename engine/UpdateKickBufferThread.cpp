@@ -1,0 +1,137 @@
+#include "engine/UpdateKickBufferThread.h"
+
+#include "engine/BaseVoice.h"
+#include "engine/KickBuffer.h"
+
+UpdateKickBufferThread::UpdateKickBufferThread()
+    : juce::Thread ("updateKickBufferThread"),
+      workBuffer (2, 8096)
+{
+}
+
+UpdateKickBufferThread::~UpdateKickBufferThread()
+{
+    stopAndWait();
+}
+
+void UpdateKickBufferThread::setRenderVoice (std::shared_ptr<BaseVoice> voice)
+{
+    jassert (! isThreadRunning());
+    renderVoice = std::move (voice);
+}
+
+void UpdateKickBufferThread::setKickBuffer (std::shared_ptr<KickBuffer> buffer)
+{
+    jassert (! isThreadRunning());
+    kickBuffer = std::move (buffer);
+
+    if (kickBuffer != nullptr && workBuffer.getNumSamples() != kickBuffer->buffer.getNumSamples())
+        workBuffer.setSize (2, kickBuffer->buffer.getNumSamples());
+}
+
+void UpdateKickBufferThread::setBufferVoices (std::vector<std::shared_ptr<juce::SynthesiserVoice>> voices)
+{
+    jassert (! isThreadRunning());
+    bufferVoices = std::move (voices);
+}
+
+void UpdateKickBufferThread::setRenderFinishedCallback (std::function<void()> callback)
+{
+    jassert (! isThreadRunning());
+    onRenderFinished = std::move (callback);
+}
+
+void UpdateKickBufferThread::releaseObjects()
+{
+    jassert (! isThreadRunning());
+    onRenderFinished = nullptr;
+    bufferVoices.clear();
+    kickBuffer.reset();
+    renderVoice.reset();
+}
+
+void UpdateKickBufferThread::start()
+{
+    if (! isThreadRunning())
+        startThread (juce::Thread::Priority::low);
+}
+
+void UpdateKickBufferThread::stopAndWait()
+{
+    // Asked again on every wait, as a pass may be between two of its checks.
+    do
+    {
+        signalThreadShouldExit();
+        notify();
+    }
+    while (! waitForThreadToExit (250));
+}
+
+void UpdateKickBufferThread::requestRender()
+{
+    dueTime = juce::Time::getMillisecondCounter() + (juce::uint32) (2 * renderTime.load() + 250);
+    requested = true;
+}
+
+bool UpdateKickBufferThread::isRenderDue() const noexcept
+{
+    return requested.load() && (juce::int32) (juce::Time::getMillisecondCounter() - dueTime.load()) > 0;
+}
+
+void UpdateKickBufferThread::startPass()
+{
+    rendering = true;
+    notify();
+}
+
+void UpdateKickBufferThread::run()
+{
+    while (! threadShouldExit())
+    {
+        if (! rendering.load())
+        {
+            wait (-1);
+            continue;
+        }
+
+        runPass();
+        rendering = false;
+    }
+
+    // Asked to exit with a pass still to run: the render is given up.
+    if (rendering.exchange (false))
+    {
+        requested = false;
+        pending = false;
+
+        if (kickBuffer != nullptr)
+            kickBuffer->setDirty (false);
+    }
+}
+
+void UpdateKickBufferThread::runPass()
+{
+    const auto started = juce::Time::getMillisecondCounter();
+
+    // Taken, not read: a change that arrives while this pass renders sets the
+    // flag again and gets a pass of its own.
+    const bool wasPending = pending.exchange (false);
+
+    if (wasPending || requested.load())
+    {
+        renderKickBuffer();
+
+        if (! wasPending)
+            requested = false;
+
+        return;
+    }
+
+    if (kickBuffer != nullptr)
+        kickBuffer->setDirty (false);
+
+    renderTime = (int) (juce::Time::getMillisecondCounter() - started);
+
+    if (onRenderFinished)
+        onRenderFinished();
+}
