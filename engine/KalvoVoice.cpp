@@ -52,8 +52,7 @@ void KalvoVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
     const float sr = currentSampleRateFloat.load();
     sampleRate = sr;
 
-    const float sensitivity = juce::jlimit (0.0f, 1.0f, (float) parameters[kVelocitySensitivityIndex].load());
-    velocityGain = velocity * sensitivity + (1.0f - sensitivity);
+    velocityGain = BaseVoice::velocityGain (velocity, parameters);
 
     eq.reset();
 

@@ -1,6 +1,7 @@
 #include "core/ProcessWide.h"
 #include "engine/KalvoVoice.h"
 #include "tests/engine/KickMeasure.h"
+#include "tests/engine/TestVoices.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,6 @@
 
 namespace
 {
-    // The framework's voice start is protected; a drum slot reaches it through the synthesiser.
-    struct VoiceStarter : juce::Synthesiser
-    {
-        using juce::Synthesiser::startVoice;
-    };
-
     constexpr int kSlot = 0;
 }
 
@@ -58,7 +53,7 @@ protected:
 
     void start (KalvoVoice& v, float velocity = 1.0f)
     {
-        starter.startVoice (&v, new DummySound(), 1, 0, velocity);
+        starter.start (&v, velocity);
     }
 
     // Renders one note in host-sized blocks into a slot-like buffer that is
@@ -88,7 +83,7 @@ protected:
 
     ParamValue parameters[kNumParameters];
     std::unique_ptr<KalvoVoice> voice;
-    VoiceStarter starter;
+    testvoices::VoiceStarter starter;
 };
 
 TEST_F (KalvoVoiceTest, DefaultsPerSlotGroup)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/engine/DspTestSignals.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -34,34 +36,10 @@ namespace KickMeasure
         return crossings > 0 ? crossings * sampleRate / (last - first) : 0.0;
     }
 
-    inline double rms (const float* samples, int from, int to)
-    {
-        double sum = 0.0;
-
-        for (int i = from; i < to; ++i)
-            sum += (double) samples[i] * samples[i];
-
-        return to > from ? std::sqrt (sum / (to - from)) : 0.0;
-    }
-
-    inline float peak (const float* samples, int from, int to)
-    {
-        float result = 0.0f;
-
-        for (int i = from; i < to; ++i)
-            result = std::max (result, std::abs (samples[i]));
-
-        return result;
-    }
-
-    inline bool allFinite (const float* samples, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            if (! std::isfinite (samples[i]))
-                return false;
-
-        return true;
-    }
+    // Over [from, to) of the samples.
+    inline double rms (const float* samples, int from, int to) { return dsptest::rms (samples + from, to - from); }
+    inline float peak (const float* samples, int from, int to) { return dsptest::peak (samples + from, to - from); }
+    using dsptest::allFinite;
 
     // Largest step between neighbouring samples: a click shows as a jump.
     inline float largestStep (const float* samples, int from, int to)
