@@ -4,17 +4,45 @@
 #include "engine/DrumSlot.h"
 
 #include "core/ProcessWide.h"
+#include "engine/KalvoBufferVoice.h"
+#include "engine/KalvoVoice.h"
+#include "engine/ThumpPlayer.h"
 
 void DrumSlot::buildKickVoices()
 {
-    // Until the kick voice exists, a kick slot plays as an empty slot and its
-    // render thread renders nothing.
-    addDummyVoices (3);
     kickBuffer = std::make_shared<KickBuffer> (2, KickBuffer::kickBufferSamples, aggregator);
+
+    // The slot's player is the one the kick page loads and the state saves;
+    // each voice plays its own copy of it.
+    thumpPlayer = std::make_shared<ThumpPlayer> (parameters, aggregator, "_drumslot_thumpPlayer", slot);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto player = std::make_shared<ThumpPlayer> (parameters, aggregator,
+                                                     "non buffered thumpPlayer for voice " + std::to_string (slot)
+                                                         + " nr " + std::to_string (i),
+                                                     slot);
+        player->setMaster (thumpPlayer);
+        thumpPlayer->addFollower (player);
+        voices.push_back (std::make_shared<KalvoVoice> (parameters, player, slot));
+    }
+
+    auto kick = std::make_shared<KalvoVoice> (parameters, thumpPlayer, slot);
+    kick->name = "bufferVoiceMaker";
+    renderVoice = std::move (kick);
+
+    for (int i = 0; i < 3; ++i)
+        bufferVoices.push_back (std::make_shared<KalvoBufferVoice> (slot, parameters, kickBuffer));
 }
 
 void DrumSlot::releaseKickObjects()
 {
+    if (renderVoice != nullptr)
+        renderVoice->detach();
+
+    if (thumpPlayer != nullptr)
+        thumpPlayer->clearFollowers();
+
     renderVoice.reset();
     kickBuffer.reset();
     thumpPlayer.reset();
@@ -25,6 +53,8 @@ void UpdateKickBufferThread::renderKickBuffer()
 {
     if (renderVoice == nullptr || kickBuffer == nullptr)
         return;
+
+    const juce::ScopedNoDenormals noDenormals;
 
     for (auto& voice : bufferVoices)
     {
@@ -42,6 +72,11 @@ void UpdateKickBufferThread::renderKickBuffer()
 
     if (size <= chunk)
         return;
+
+    // A colour or rate change since the thump was filtered is caught up here,
+    // off the audio thread; the slot's voices pick it up at their next note.
+    if (auto* kick = dynamic_cast<KalvoVoice*> (renderVoice.get()))
+        kick->refreshThumpForOfflineRender();
 
     int position = 0;
 
