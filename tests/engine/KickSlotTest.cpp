@@ -72,7 +72,8 @@ namespace
         std::shared_ptr<EventAggregator> aggregator = std::make_shared<EventAggregator> ("kick slot test");
         DrumSlot slot;
         testvoices::VoiceStarter starter;
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kickslot", "");
+        // Every test process has a home folder of its own, so parallel runs never share this.
+        juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("kickslot", "");
     };
 }
 

@@ -309,7 +309,8 @@ protected:
     }
 
     ParamValue parameters[kNumParameters];
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("thumps", "");
+    // Every test process has a home folder of its own, so parallel runs never share this.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("thumps", "");
 };
 
 TEST_F (ThumpPlayerTest, StartsWithTheFirstKickThump)
