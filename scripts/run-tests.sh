@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a release build (with the benchmarks built and
 # run once briefly), an AddressSanitizer + UndefinedBehaviorSanitizer build and
-# a ThreadSanitizer build, each under ctest.
+# a ThreadSanitizer build, each under ctest; the sanitizer build also runs the
+# state document's fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,10 +26,19 @@ run build/test-release/bench/tymba_bench --benchmark_min_time=0.01
 echo "== address + undefined behaviour sanitizers"
 cmake -S . -B build/test-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DTYMBA_SANITIZE=address,undefined -DTYMBA_BUILD_PLUGINS=OFF -DTYMBA_BUILD_BENCH=OFF
-cmake --build build/test-asan --target tymba_tests
+      -DTYMBA_SANITIZE=address,undefined -DTYMBA_BUILD_PLUGINS=OFF -DTYMBA_BUILD_BENCH=OFF \
+      -DTYMBA_BUILD_FUZZ=ON
+cmake --build build/test-asan --target tymba_tests tymba_state_fuzz
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run ctest --test-dir build/test-asan --output-on-failure -j "$jobs"
+
+echo "== state document fuzzing (60 s)"
+# New inputs go to the build's own corpus; the committed seeds are only read.
+mkdir -p build/test-asan/fuzz/state-corpus build/test-asan/fuzz/state-artifacts
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run build/test-asan/fuzz/tymba_state_fuzz -max_total_time=60 -timeout=20 -print_final_stats=1 \
+        -dict=fuzz/state.dict -artifact_prefix=build/test-asan/fuzz/state-artifacts/ \
+        build/test-asan/fuzz/state-corpus fuzz/corpus
 
 echo "== thread sanitizer"
 cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
