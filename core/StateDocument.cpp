@@ -13,28 +13,12 @@
 
 namespace
 {
-    const juce::Identifier& parameterAttribute (int index)
+    std::string slotAttribute (const char* prefix, int slot, const char* suffix = "")
     {
-        static const std::vector<juce::Identifier> names = []
-        {
-            std::vector<juce::Identifier> list;
-            list.reserve (kNumParameters);
-
-            for (int i = 0; i < kNumParameters; ++i)
-                list.emplace_back ("param_" + juce::String (i));
-
-            return list;
-        }();
-
-        return names[(size_t) index];
+        return prefix + std::to_string (slot) + suffix;
     }
 
-    juce::String slotAttribute (const char* prefix, int slot, const char* suffix = "")
-    {
-        return juce::String (prefix) + juce::String (slot) + suffix;
-    }
-
-    juce::String grainAttribute (int type, int slot)
+    std::string grainAttribute (int type, int slot)
     {
         switch (type)
         {
@@ -45,45 +29,97 @@ namespace
         }
     }
 
-    std::string toStd (const juce::String& text) { return text.toStdString(); }
+    std::string_view viewOf (const juce::String& text)
+    {
+        return text.toRawUTF8();
+    }
 
-    // The root's attributes by name, built once: the framework looks each one
-    // up by walking the whole list, and a document holds some two thousand.
-    // The first of two equal names wins, as in the framework's own lookup.
+    // The root's attributes in the order in which they are first set. The
+    // framework's setAttribute looks for an existing name along the whole
+    // list, which for two thousand attributes costs more than all the rest of
+    // the writer; the element is made in one pass by the framework's parser
+    // instead, from text in its writer's escaping.
+    class RootAttributes
+    {
+    public:
+        void set (const std::string& name, const juce::String& value)
+        {
+            const auto [it, added] = positions.emplace (name, entries.size());
+
+            if (added)
+                entries.emplace_back (name, value);
+            else
+                entries[it->second].second = value;
+        }
+
+        void set (const std::string& name, int value) { set (name, juce::String (value)); }
+
+        std::unique_ptr<juce::XmlElement> createElement (const char* tag) const
+        {
+            juce::MemoryOutputStream text;
+            text << "<" << tag;
+
+            for (const auto& [name, value] : entries)
+            {
+                text << " " << name.c_str() << "=\"";
+                appendEscapedStateText (text, value);
+                text << "\"";
+            }
+
+            text << "/>";
+
+            if (auto element = juce::XmlDocument::parse (text.toUTF8()))
+                if (element->getNumAttributes() == (int) entries.size())
+                    return element;
+
+            auto element = std::make_unique<juce::XmlElement> (tag);
+
+            for (const auto& [name, value] : entries)
+                element->setAttribute (juce::Identifier (name.c_str()), value);
+
+            return element;
+        }
+
+    private:
+        std::vector<std::pair<std::string, juce::String>> entries;
+        std::unordered_map<std::string, size_t> positions;
+    };
+
+    // The root's attributes by name, from the text check's single pass. The
+    // first of two equal names wins, as in the framework's own lookup.
     class AttributeIndex
     {
     public:
-        explicit AttributeIndex (const juce::XmlElement& element)
+        explicit AttributeIndex (StateAttributes attributes)
         {
-            const int count = element.getNumAttributes();
-            values.reserve ((size_t) count);
+            values.reserve (attributes.size());
 
-            for (int i = 0; i < count; ++i)
-                values.emplace (element.getAttributeName (i), &element.getAttributeValue (i));
+            for (auto& [name, value] : attributes)
+                values.emplace (std::move (name), std::move (value));
         }
 
-        const juce::String* find (const juce::String& name) const
+        const std::string* find (const std::string& name) const
         {
             const auto it = values.find (name);
-            return it != values.end() ? it->second : nullptr;
+            return it != values.end() ? &it->second : nullptr;
         }
 
-        bool has (const juce::String& name) const { return find (name) != nullptr; }
+        bool has (const std::string& name) const { return find (name) != nullptr; }
 
-        juce::String text (const juce::String& name) const
+        std::string text (const std::string& name) const
         {
             const auto* value = find (name);
-            return value != nullptr ? *value : juce::String();
+            return value != nullptr ? *value : std::string();
         }
 
-        int integer (const juce::String& name, int missing) const
+        int integer (const std::string& name, int missing) const
         {
             const auto* value = find (name);
             return value != nullptr ? parseStateInteger (*value) : missing;
         }
 
     private:
-        std::unordered_map<juce::String, const juce::String*> values;
+        std::unordered_map<std::string, std::string> values;
     };
 
     // The root's children by exact tag name (the framework's lookup ignores
@@ -95,20 +131,20 @@ namespace
         {
             for (const auto* child : element.getChildIterator())
                 if (! child->isTextElement())
-                    children.emplace (child->getTagName(), child);
+                    children.emplace (child->getTagName().toStdString(), child);
         }
 
-        const juce::XmlElement* find (const juce::String& name) const
+        const juce::XmlElement* find (const std::string& name) const
         {
             const auto it = children.find (name);
             return it != children.end() ? it->second : nullptr;
         }
 
     private:
-        std::unordered_map<juce::String, const juce::XmlElement*> children;
+        std::unordered_map<std::string, const juce::XmlElement*> children;
     };
 
-    void writeSampleAttributes (juce::XmlElement& root, StateEngine& engine, int slot)
+    void writeSampleAttributes (RootAttributes& root, StateEngine& engine, int slot)
     {
         juce::MemoryBlock data;
         std::string path;
@@ -132,19 +168,27 @@ namespace
         }
 
         if (embedded.getSize() > 0)
-            root.setAttribute (slotAttribute ("param_thump_data_sample_", slot),
-                               juce::Base64::toBase64 (embedded.getData(), embedded.getSize()));
+            root.set (slotAttribute ("param_thump_data_sample_", slot),
+                      juce::Base64::toBase64 (embedded.getData(), embedded.getSize()));
 
         if (! path.empty())
-            root.setAttribute (slotAttribute ("param_thump_path_sample_", slot), juce::String (path));
+            root.set (slotAttribute ("param_thump_path_sample_", slot), juce::String (path));
     }
 
-    void writeCurve (juce::XmlElement& root, StateEngine& engine, int slot, StateCurveKind kind, const char* baseName)
+    // A curve element waits for the root, which is made after all attributes.
+    struct PendingCurve
     {
-        StateCurveArea area {};
+        StateCurveArea area;
+        int slot;
+        const char* baseName;
+    };
 
-        if (engine.getCurve (slot, kind, area))
-            writeCurveElement (area, slot, baseName, &root);
+    void collectCurve (std::vector<PendingCurve>& curves, StateEngine& engine, int slot, StateCurveKind kind, const char* baseName)
+    {
+        PendingCurve curve { {}, slot, baseName };
+
+        if (engine.getCurve (slot, kind, curve.area))
+            curves.push_back (curve);
     }
 
     void readCurve (const ChildIndex& children, StateEngine& engine, int slot, StateCurveKind kind, const char* baseName)
@@ -159,9 +203,9 @@ namespace
 
     void readKick (QuonTymbaAudioProcessor& processor, StateEngine& engine, const AttributeIndex& attributes, int slot)
     {
-        const auto name = toStd (attributes.text (slotAttribute ("param_thump_name_", slot)));
-        const auto path = toStd (attributes.text (slotAttribute ("param_thump_path_", slot)));
-        const auto remembered = toStd (attributes.text ("lastOpenedThumpFileOrDir"));
+        const auto name = attributes.text (slotAttribute ("param_thump_name_", slot));
+        const auto path = attributes.text (slotAttribute ("param_thump_path_", slot));
+        const auto remembered = attributes.text ("lastOpenedThumpFileOrDir");
 
         if (! remembered.empty() && isStateKnownPath (remembered))
             processor.lastOpenedThumpFileOrDir = remembered;
@@ -191,19 +235,19 @@ namespace
         if (! engine.hasSamplePlayer (slot))
             return;
 
-        const auto dataText = attributes.text (slotAttribute ("param_thump_data_sample_", slot));
-        const auto path = toStd (attributes.text (slotAttribute ("param_thump_path_sample_", slot)));
+        const auto* dataText = attributes.find (slotAttribute ("param_thump_data_sample_", slot));
+        const auto path = attributes.text (slotAttribute ("param_thump_path_sample_", slot));
 
-        if (dataText.isNotEmpty())
+        if (dataText != nullptr && ! dataText->empty())
         {
             juce::MemoryOutputStream decoded (256);
 
-            if (juce::Base64::convertFromBase64 (decoded, dataText))
+            if (juce::Base64::convertFromBase64 (decoded, dataText->c_str()))
             {
                 engine.setSample (slot, decoded.getMemoryBlock(), path);
 
                 if (isStateRegularFile (path))
-                    engine.setSampleFolderIfEmpty (slot, toStd (juce::File (path).getParentDirectory().getFullPathName()));
+                    engine.setSampleFolderIfEmpty (slot, juce::File (path).getParentDirectory().getFullPathName().toStdString());
             }
         }
         else if (! path.empty())
@@ -226,7 +270,7 @@ namespace
             for (const auto* child : stepData->getChildIterator())
             {
                 const auto& tag = child->getTagName();
-                const int n = parseStateIndexSuffix (tag, kNumStepEntries - 1);
+                const int n = parseStateIndexSuffix (viewOf (tag), kNumStepEntries - 1);
 
                 if (n < 0)
                     continue;
@@ -246,12 +290,12 @@ namespace
 
         for (int n = 0; n < kNumStepEntries; ++n)
         {
-            const auto* trigger = attributes.find ("sequencerData_trig_" + juce::String (n));
+            const auto* trigger = attributes.find (slotAttribute ("sequencerData_trig_", n));
 
             if (trigger == nullptr)
                 continue;
 
-            const auto* open = attributes.find ("sequencerData_open_" + juce::String (n));
+            const auto* open = attributes.find (slotAttribute ("sequencerData_open_", n));
             steps.entries[n].trigger = parseStateBool (*trigger) ? 1 : 0;
             steps.entries[n].open = open != nullptr && parseStateBool (*open) ? 1 : 0;
         }
@@ -280,29 +324,30 @@ void readCurveElement (const juce::XmlElement& element, StateCurveArea& area)
 
     for (const auto* child : element.getChildIterator())
     {
-        const int index = parseStateIndexSuffix (child->getTagName(), kStateCurveSize - 1);
+        const int index = parseStateIndexSuffix (viewOf (child->getTagName()), kStateCurveSize - 1);
 
         if (index >= 0)
-            area[(size_t) index] = parseStateReal (child->getStringAttribute ("value"));
+            area[(size_t) index] = parseStateReal (viewOf (child->getStringAttribute ("value")));
     }
 }
 
 void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine, juce::MemoryBlock& destData)
 {
-    juce::XmlElement root ("Tymba");
+    RootAttributes root;
+    std::vector<PendingCurve> curves;
     auto& layout = processor.slotLayout;
 
     layout.updateNoteOffsets();
 
-    root.setAttribute ("data_version", "1");
+    root.set ("data_version", 1);
 
     for (int i = 0; i < kNumParameters; ++i)
-        root.setAttribute (parameterAttribute (i), juce::String (formatStateReal (processor.parameters[i].load())));
+        root.set ("param_" + std::to_string (i), juce::String (formatStateReal (processor.parameters[i].load())));
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
     {
         const int type = layout.types[slot];
-        root.setAttribute (slotAttribute ("drum_slot_", slot, "_type"), type);
+        root.set (slotAttribute ("drum_slot_", slot, "_type"), type);
 
         switch (type)
         {
@@ -312,12 +357,12 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
 
                 if (engine.getThump (slot, name, path))
                 {
-                    root.setAttribute (slotAttribute ("param_thump_name_", slot), juce::String (name));
-                    root.setAttribute (slotAttribute ("param_thump_path_", slot), juce::String (path));
+                    root.set (slotAttribute ("param_thump_name_", slot), juce::String (name));
+                    root.set (slotAttribute ("param_thump_path_", slot), juce::String (path));
 
                     const auto& remembered = processor.lastOpenedThumpFileOrDir;
-                    root.setAttribute ("lastOpenedThumpFileOrDir",
-                                       juce::String (! path.empty() && ! remembered.empty() ? remembered : std::string()));
+                    root.set ("lastOpenedThumpFileOrDir",
+                              juce::String (! path.empty() && ! remembered.empty() ? remembered : std::string()));
                 }
                 break;
             }
@@ -329,18 +374,18 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
                 std::string name;
 
                 if (engine.getGrainName (slot, name))
-                    root.setAttribute (grainAttribute (type, slot), juce::String (name));
+                    root.set (grainAttribute (type, slot), juce::String (name));
                 break;
             }
 
             case kSample:
                 writeSampleAttributes (root, engine, slot);
-                writeCurve (root, engine, slot, StateCurveKind::sampleAmplitude, "sampleSplineEnvelopeElement");
+                collectCurve (curves, engine, slot, StateCurveKind::sampleAmplitude, "sampleSplineEnvelopeElement");
                 break;
 
             case kMorvi:
-                writeCurve (root, engine, slot, StateCurveKind::morviAmplitude, "ampSplineEnvelopeElement");
-                writeCurve (root, engine, slot, StateCurveKind::morviPitch, "pitchSplineEnvelopeElement");
+                collectCurve (curves, engine, slot, StateCurveKind::morviAmplitude, "ampSplineEnvelopeElement");
+                collectCurve (curves, engine, slot, StateCurveKind::morviPitch, "pitchSplineEnvelopeElement");
                 break;
 
             default:
@@ -353,13 +398,18 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
         int group = 0;
 
         if (engine.getGroup (slot, group))
-            root.setAttribute (slotAttribute ("instrument_buffer_to_group_", slot), group);
+            root.set (slotAttribute ("instrument_buffer_to_group_", slot), group);
     }
 
-    root.setAttribute ("sequencerMode", processor.sequencerMode.load() ? 1 : 0);
-    root.setAttribute ("sequencerShuffle", juce::String (formatStateReal ((double) processor.sequencerShuffle.load())));
+    root.set ("sequencerMode", processor.sequencerMode.load() ? 1 : 0);
+    root.set ("sequencerShuffle", juce::String (formatStateReal ((double) processor.sequencerShuffle.load())));
 
-    auto* stepData = root.createNewChildElement ("sequencerDataElement");
+    auto element = root.createElement ("Tymba");
+
+    for (const auto& curve : curves)
+        writeCurveElement (curve.area, curve.slot, curve.baseName, element.get());
+
+    auto* stepData = element->createNewChildElement ("sequencerDataElement");
 
     for (int n = 0; n < kNumStepEntries; ++n)
     {
@@ -374,7 +424,7 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
             stepData->createNewChildElement ("sequencerData_open_" + juce::String (n))->addTextElement ("y");
     }
 
-    const auto text = root.toString();
+    const auto text = element->toString();
     destData.replaceAll (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
@@ -384,8 +434,9 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
         return false;
 
     const auto text = decodeStateText (data, (size_t) sizeInBytes);
+    StateAttributes rootAttributes;
 
-    if (! isAcceptableStateText (text))
+    if (! isAcceptableStateText (text, &rootAttributes))
         return false;
 
     const auto root = juce::XmlDocument::parse (text);
@@ -395,7 +446,7 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
     if (root == nullptr || root->getTagName() != "Tymba")
         return false;
 
-    const AttributeIndex attributes (*root);
+    const AttributeIndex attributes (std::move (rootAttributes));
     const ChildIndex children (*root);
     auto& layout = processor.slotLayout;
     bool typesChanged = false;
@@ -416,7 +467,7 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
 
     for (int i = 0; i < kNumParameters; ++i)
     {
-        if (const auto* value = attributes.find (parameterAttribute (i).toString()))
+        if (const auto* value = attributes.find ("param_" + std::to_string (i)))
             processor.setParameterValue (i, parseStateReal (*value));
         else
             processor.parameters[i] = 0.0;
@@ -438,7 +489,7 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
             {
                 // A missing name keeps the slot's grain: the buffer's lookup
                 // would take an empty name as a match for its first thump.
-                const auto name = toStd (attributes.text (grainAttribute (type, slot)));
+                const auto name = attributes.text (grainAttribute (type, slot));
 
                 if (! name.empty())
                     engine.setGrainByName (slot, name);

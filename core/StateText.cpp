@@ -42,9 +42,8 @@ namespace
     }
 }
 
-double parseStateReal (const juce::String& text)
+double parseStateReal (std::string_view view)
 {
-    const auto view = viewOf (text);
     const char* end = view.data() + view.size();
     const char* p = skipSpace (view.data(), end);
 
@@ -60,9 +59,8 @@ double parseStateReal (const juce::String& text)
     return value;
 }
 
-int parseStateInteger (const juce::String& text)
+int parseStateInteger (std::string_view view)
 {
-    const auto view = viewOf (text);
     const char* end = view.data() + view.size();
     const char* p = skipSpace (view.data(), end);
 
@@ -87,18 +85,16 @@ int parseStateInteger (const juce::String& text)
     return (int) juce::jlimit ((long long) INT_MIN, (long long) INT_MAX, value);
 }
 
-bool parseStateBool (const juce::String& text)
+bool parseStateBool (std::string_view view)
 {
-    const auto view = viewOf (text);
     const char* end = view.data() + view.size();
     const char* p = skipSpace (view.data(), end);
 
     return p < end && (*p == '1' || *p == 't' || *p == 'T' || *p == 'y' || *p == 'Y');
 }
 
-int parseStateIndexSuffix (const juce::String& tagName, int maxIndex)
+int parseStateIndexSuffix (std::string_view view, int maxIndex)
 {
-    const auto view = viewOf (tagName);
     const auto underscore = view.rfind ('_');
     const auto digits = underscore == std::string_view::npos ? view : view.substr (underscore + 1);
 
@@ -185,7 +181,8 @@ namespace
     class StateTextCheck
     {
     public:
-        StateTextCheck (const char* start, const char* finish) : p (start), end (finish) {}
+        StateTextCheck (const char* start, const char* finish, StateAttributes* rootAttributesToFill)
+            : p (start), end (finish), rootAttributes (rootAttributesToFill) {}
 
         bool run()
         {
@@ -215,7 +212,7 @@ namespace
             std::string_view name;
             bool selfClosing = false;
 
-            if (! readStartTag (name, selfClosing))
+            if (! readStartTag (name, selfClosing, rootAttributes))
                 return false;
 
             if (selfClosing)
@@ -230,7 +227,7 @@ namespace
 
                 if (*p == '&')
                 {
-                    if (! readReference())
+                    if (! readReference (nullptr))
                         return false;
 
                     continue;
@@ -271,7 +268,7 @@ namespace
                 if (p + 1 >= end || ! isNameChar (p[1]))
                     return false;
 
-                if (! readStartTag (name, selfClosing))
+                if (! readStartTag (name, selfClosing, nullptr))
                     return false;
 
                 if (! selfClosing)
@@ -337,15 +334,15 @@ namespace
             return p != start;
         }
 
-        // At '<' of a start tag.
-        bool readStartTag (std::string_view& name, bool& selfClosing)
+        // At '<' of a start tag; the attributes go to attributes when it is given.
+        bool readStartTag (std::string_view& name, bool& selfClosing, StateAttributes* attributes)
         {
             ++p;
 
             if (! readName (name))
                 return false;
 
-            for (int attributes = 0;;)
+            for (int count = 0;;)
             {
                 const bool spaced = skipWhiteSpace();
 
@@ -371,7 +368,7 @@ namespace
 
                 std::string_view attributeName;
 
-                if (! spaced || ! readName (attributeName) || ++attributes > kMaxStateAttributes)
+                if (! spaced || ! readName (attributeName) || ++count > kMaxStateAttributes)
                     return false;
 
                 skipWhiteSpace();
@@ -386,6 +383,13 @@ namespace
                     return false;
 
                 const char quote = *p++;
+                std::string* value = nullptr;
+
+                if (attributes != nullptr)
+                {
+                    attributes->emplace_back (std::string (attributeName), std::string());
+                    value = &attributes->back().second;
+                }
 
                 for (;;)
                 {
@@ -400,26 +404,42 @@ namespace
 
                     if (*p == '&')
                     {
-                        if (! readReference())
+                        if (! readReference (value))
                             return false;
                     }
                     else
                     {
-                        ++p;
+                        const char* run = p;
+
+                        while (p < end && *p != quote && *p != '<' && *p != '&')
+                            ++p;
+
+                        if (value != nullptr)
+                            value->append (run, (size_t) (p - run));
                     }
                 }
             }
         }
 
-        // At '&': a predefined entity or a character reference to a character
-        // other than 0, a surrogate or anything above U+10FFFF.
-        bool readReference() noexcept
+        // At '&': a predefined entity or a character reference with as many
+        // digits as the framework's parser reads. The character is appended to
+        // decoded when that is given; a reference to no Unicode character (0, a
+        // surrogate, above U+10FFFF) gives U+FFFD.
+        bool readReference (std::string* decoded)
         {
-            for (const char* entity : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            static constexpr struct { const char* text; char character; } entities[] = {
+                { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' }
+            };
+
+            for (const auto& entity : entities)
             {
-                if (startsWith (entity))
+                if (startsWith (entity.text))
                 {
-                    p += std::strlen (entity);
+                    p += std::strlen (entity.text);
+
+                    if (decoded != nullptr)
+                        decoded->push_back (entity.character);
+
                     return true;
                 }
             }
@@ -433,7 +453,7 @@ namespace
             if (hex)
                 ++p;
 
-            long value = 0;
+            long long value = 0;
             int digits = 0;
 
             for (; p < end && *p != ';'; ++p)
@@ -445,26 +465,71 @@ namespace
                 else if (hex && c >= 'a' && c <= 'f')    digit = c - 'a' + 10;
                 else if (hex && c >= 'A' && c <= 'F')    digit = c - 'A' + 10;
 
-                if (digit < 0 || ++digits > (hex ? 6 : 7))
+                if (digit < 0 || ++digits > (hex ? 8 : 12))
                     return false;
 
                 value = value * (hex ? 16 : 10) + digit;
             }
 
-            if (p >= end || digits == 0 || value == 0 || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+            if (p >= end || digits == 0)
                 return false;
 
             ++p;
+
+            if (decoded != nullptr)
+            {
+                const bool isCharacter = value > 0 && value <= 0x10ffff && ! (value >= 0xd800 && value <= 0xdfff);
+                const auto character = (juce::juce_wchar) (isCharacter ? value : 0xfffd);
+                char utf8[4];
+                const auto length = juce::CharPointer_UTF8::getBytesRequiredFor (character);
+                juce::CharPointer_UTF8 (utf8).write (character);
+                decoded->append (utf8, length);
+            }
+
             return true;
         }
 
         const char* p;
         const char* end;
+        StateAttributes* rootAttributes;
     };
 }
 
-bool isAcceptableStateText (const juce::String& text)
+bool isAcceptableStateText (const juce::String& text, StateAttributes* rootAttributes)
 {
     const auto view = viewOf (text);
-    return StateTextCheck (view.data(), view.data() + view.size()).run();
+    StateAttributes attributes;
+
+    if (! StateTextCheck (view.data(), view.data() + view.size(), rootAttributes != nullptr ? &attributes : nullptr).run())
+        return false;
+
+    if (rootAttributes != nullptr)
+        *rootAttributes = std::move (attributes);
+
+    return true;
+}
+
+void appendEscapedStateText (juce::MemoryOutputStream& out, const juce::String& value)
+{
+    // The characters the framework's writer passes through unchanged; every
+    // other one becomes a reference that its parser reads back.
+    for (auto t = value.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto c = t.getAndAdvance();
+
+        switch (c)
+        {
+            case '&':  out << "&amp;"; break;
+            case '"':  out << "&quot;"; break;
+            case '>':  out << "&gt;"; break;
+            case '<':  out << "&lt;"; break;
+
+            default:
+                if (c >= 32 && c < 127)
+                    out.writeByte ((char) c);
+                else
+                    out << "&#" << (int) c << ';';
+                break;
+        }
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The value forms of the state document and the checks its text passes before
 // it is parsed. None of them depends on the process locale; all of them are
@@ -17,23 +20,27 @@ std::string formatStateReal (double value);
 
 // The leading number of the text after white space. A text without a number,
 // or whose number is not finite or outside the range of a double, reads as 0.
-double parseStateReal (const juce::String& text);
+double parseStateReal (std::string_view text);
 
 // The leading decimal integer after white space, 0 when there is none; numbers
 // beyond the range of an int give its nearest end.
-int parseStateInteger (const juce::String& text);
+int parseStateInteger (std::string_view text);
 
 // True when the first character after white space is 1, t, T, y or Y.
-bool parseStateBool (const juce::String& text);
+bool parseStateBool (std::string_view text);
 
 // The decimal number after the last '_' of a tag name (the whole name when it
 // has no '_'), or -1 when that part is empty, holds anything but the digits
 // 0-9, or exceeds maxIndex.
-int parseStateIndexSuffix (const juce::String& tagName, int maxIndex);
+int parseStateIndexSuffix (std::string_view tagName, int maxIndex);
 
 // The bytes up to the first zero byte (or size) as UTF-8 text; every byte that
 // does not belong to a valid UTF-8 sequence becomes U+FFFD.
 juce::String decodeStateText (const void* data, size_t size);
+
+// The attributes of one element, names and values in UTF-8 with their
+// character references resolved, in document order.
+using StateAttributes = std::vector<std::pair<std::string, std::string>>;
 
 // Whether the text is a well-formed document of the XML that the state writer
 // produces and older writers produced: an optional XML declaration, comments,
@@ -42,7 +49,13 @@ juce::String decodeStateText (const void* data, size_t size);
 // declaration, CDATA, processing instructions, nesting deeper than
 // kMaxStateNesting, more than kMaxStateAttributes attributes on one element)
 // is refused, so that the framework's parser only ever sees documents whose
-// recursion and lookups stay small.
+// recursion stays shallow. When it is accepted and rootAttributes is given,
+// that receives the root element's attributes, read in the same single pass
+// (the framework reaches an attribute by index only by walking its list).
 constexpr int kMaxStateNesting = 32;
 constexpr int kMaxStateAttributes = 16384;
-bool isAcceptableStateText (const juce::String& text);
+bool isAcceptableStateText (const juce::String& text, StateAttributes* rootAttributes = nullptr);
+
+// An attribute value as the framework's writer escapes it, so that the
+// framework's parser gives the value back unchanged.
+void appendEscapedStateText (juce::MemoryOutputStream& out, const juce::String& value);

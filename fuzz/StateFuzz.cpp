@@ -15,11 +15,27 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
+    // Tells whether a chunk was applied: a refused one changes nothing, so
+    // there is nothing more to check.
+    struct LoadWatcher : EventListener
+    {
+        explicit LoadWatcher (std::shared_ptr<EventAggregator> bus) : EventListener (std::move (bus))
+        {
+            aggregator->subscribe (kEventStateLoaded, this);
+        }
+
+        void onEvent (int, int) override { loaded = true; }
+
+        bool loaded = false;
+    };
+
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<LoadWatcher> watcher;
     juce::File home;
 
     void shutDown()
     {
+        watcher.reset();
         processor.reset();
         juce::shutdownJuce_GUI();
         home.deleteRecursively();
@@ -35,6 +51,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
     juce::initialiseJuce_GUI();
     processor.reset (createPluginFilter());
+    watcher = std::make_unique<LoadWatcher> (dynamic_cast<QuonTymbaAudioProcessor&> (*processor).getEventAggregator());
     std::atexit (shutDown);
     return 0;
 }
@@ -44,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return 0;
 
+    watcher->loaded = false;
     processor->setStateInformation (data, (int) size);
+
+    if (! watcher->loaded)
+        return 0;
 
     juce::MemoryBlock written;
     processor->getStateInformation (written);

@@ -98,7 +98,7 @@ namespace
             if (! hasSamplePlayer (slot))
                 return false;
 
-            data = samples[slot].data;
+            data.replaceAll (samples[slot].data.getData(), samples[slot].data.getSize());
             path = samples[slot].path;
             return true;
         }
@@ -973,7 +973,7 @@ TEST (StateReader, BadChunksChangeNothingAndPublishNothing)
         { "too many attributes", manyAttributes },
         { "an unquoted attribute", "<Tymba param_0=0.3/>" },
         { "an unknown entity", "<Tymba param_0=\"&zero;\"/>" },
-        { "a character reference beyond Unicode", "<Tymba param_0=\"&#99999999;\"/>" },
+        { "a character reference too long for the parser", "<Tymba param_0=\"&#9999999999999;\"/>" },
         { "mismatched tags", "<Tymba><sequencerDataElement></Tymba></sequencerDataElement>" },
         { "a zero byte before the root closes", std::string ("<Tymba param_0=\"0.3\">\0</Tymba>", 30) },
     };
@@ -1016,10 +1016,11 @@ TEST (StateReader, BrokenUtf8InAPathIsReplacedNotRefused)
     FakeEngine engine;
     engine.fillForDefaultLayout();
 
-    const auto text = document ("param_0=\"0.75\" param_thump_name_0=\"ab\xff" "cd\"");
+    const auto text = document ("param_0=\"0.75\" param_thump_name_0=\"ab\xff" "cd\" param_thump_name_1=\"&#99999999;&#xD800;\"");
     ASSERT_TRUE (read (processor, engine, text));
     EXPECT_EQ (processor.parameters[0].load(), 0.75);
     EXPECT_EQ (engine.thumps[0].name, "ab\xef\xbf\xbd" "cd");
+    EXPECT_EQ (engine.thumps[1].name, "\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 //==============================================================================

@@ -80,7 +80,7 @@ TEST (StateNumberForm, MatchesPrintfInTheCLocaleAndReadsBackBitForBit)
         ASSERT_EQ (text, expected);
 
         if (std::isfinite (value))
-            ASSERT_EQ (bitsOf (parseStateReal (juce::String (text))), bitsOf (value)) << text;
+            ASSERT_EQ (bitsOf (parseStateReal (text)), bitsOf (value)) << text;
     }
 }
 
@@ -202,11 +202,13 @@ TEST (StateText, AcceptsOnlyPlainWellFormedDocuments)
         { "<Tymba a=\"<\"/>", false },
         { "<Tymba a=\"&foo;\"/>", false },
         { "<Tymba a=\"&amp\"/>", false },
-        { "<Tymba a=\"&#0;\"/>", false },
-        { "<Tymba a=\"&#xD800;\"/>", false },
-        { "<Tymba a=\"&#1114112;\"/>", false },
-        { "<Tymba a=\"&#00000065;\"/>", false },
+        { "<Tymba a=\"&#0;&#xD800;&#1114112;&#00000065;&#xFFFFFFFF;&#999999999999;\"/>", true },
         { "<Tymba a=\"&#;\"/>", false },
+        { "<Tymba a=\"&#x;\"/>", false },
+        { "<Tymba a=\"&#1000000000000;\"/>", false },
+        { "<Tymba a=\"&#x100000000;\"/>", false },
+        { "<Tymba a=\"&#12a;\"/>", false },
+        { "<Tymba a=\"&#65\"/>", false },
         { "<Tymba>&bad;</Tymba>", false },
         { "<!DOCTYPE Tymba [<!ENTITY a \"&a;\">]><Tymba>&a;</Tymba>", false },
         { "<Tymba><![CDATA[x]]></Tymba>", false },
@@ -252,4 +254,48 @@ TEST (StateText, BoundsNestingAndAttributeCounts)
 
     EXPECT_TRUE (isAcceptableStateText (withAttributes (kMaxStateAttributes)));
     EXPECT_FALSE (isAcceptableStateText (withAttributes (kMaxStateAttributes + 1)));
+}
+
+TEST (StateText, ReadsTheRootsAttributesInTheSamePass)
+{
+    StateAttributes attributes;
+    const auto text = juce::String::fromUTF8 ("<?xml version=\"1.0\"?>\n<Tymba a=\"x &amp; &lt;&#233;&#0;\"\n b='q\"r' a=\"second\" c=\"\">"
+                                              "<child d=\"1\"/></Tymba>");
+    ASSERT_TRUE (isAcceptableStateText (text, &attributes));
+
+    const StateAttributes expected { { "a", "x & <\xc3\xa9\xef\xbf\xbd" }, { "b", "q\"r" }, { "a", "second" }, { "c", "" } };
+    EXPECT_EQ (attributes, expected);
+
+    StateAttributes untouched { { "kept", "1" } };
+    EXPECT_FALSE (isAcceptableStateText ("<Tymba a=\"1\"><b>", &untouched));
+    EXPECT_EQ (untouched, (StateAttributes { { "kept", "1" } }));
+}
+
+TEST (StateText, EscapedValuesReadBackUnchangedAndWriteAsTheFrameworkWrites)
+{
+    const char* values[] = {
+        "plain", "", "a & b < c > d \" e ' f", "tab\tline\ncarriage\r", "back\\slash `^~",
+        "/home/j\xc3\xbcrgen/Kl\xc3\xa4nge/\xe2\x82\xac 1.wav", "\xf0\x9f\xa5\x81 drum", "&amp; already escaped",
+    };
+
+    for (const char* raw : values)
+    {
+        const auto value = juce::String::fromUTF8 (raw);
+        juce::MemoryOutputStream text;
+        text << "<a v=\"";
+        appendEscapedStateText (text, value);
+        text << "\"/>";
+
+        const auto parsed = juce::XmlDocument::parse (text.toUTF8());
+        ASSERT_NE (parsed, nullptr) << raw;
+        EXPECT_EQ (parsed->getStringAttribute ("v"), value) << raw;
+
+        juce::XmlElement direct ("a");
+        direct.setAttribute ("v", value);
+        EXPECT_EQ (parsed->toString(), direct.toString()) << raw;
+
+        StateAttributes attributes;
+        ASSERT_TRUE (isAcceptableStateText (text.toUTF8(), &attributes)) << raw;
+        EXPECT_EQ (attributes.at (0).second, value.toStdString()) << raw;
+    }
 }
