@@ -45,7 +45,9 @@ public:
     void onEvent (int, int) override {}
 
     // Each returns false and keeps the previous thump (sound and record) when
-    // the source is not valid or cannot be read as WAV.
+    // the source is not valid or cannot be read as WAV. Bytes in a record
+    // must outlive it: embedded ones do, and so do bytes a record owns
+    // through ThumpData::copyTo.
     bool setThump (const ThumpData& data);
     bool setThumpByName (const std::string& name);
     bool setThumpFromFile (const std::string& path);

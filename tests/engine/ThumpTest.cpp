@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <list>
 #include <thread>
 
 //==============================================================================
@@ -300,6 +301,13 @@ protected:
         return 0;
     }
 
+    // Loads audio as WAV bytes that live as long as the test, as embedded ones do.
+    void load (ThumpPlayer& player, const juce::AudioBuffer<float>& audio, const std::string& name)
+    {
+        const auto& bytes = sources.emplace_back (makeWav (audio, 44100.0));
+        ASSERT_TRUE (player.setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), name, "")));
+    }
+
     juce::File writeFile (const std::string& fileName, const juce::MemoryBlock& bytes)
     {
         folder.createDirectory();
@@ -309,6 +317,7 @@ protected:
     }
 
     ParamValue parameters[kNumParameters];
+    std::list<juce::MemoryBlock> sources;
     // Every test process has a home folder of its own, so parallel runs never share this.
     juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("thumps", "");
 };
@@ -397,8 +406,7 @@ TEST_F (ThumpPlayerTest, AHeaderClaimingMoreThanTheFileHoldsIsNotBelieved)
 TEST_F (ThumpPlayerTest, ThumpLengthKnobSetsTheFade)
 {
     auto player = makePlayer();
-    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
-    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+    load (*player, makeDc (20000, 0.5f), "dc");
 
     struct Case { double knob; double rate; double expectedSamples; };
     const Case cases[] = {
@@ -424,8 +432,7 @@ TEST_F (ThumpPlayerTest, ResamplingReadsAtTheSampleSpeed)
 {
     setCurrentSampleRate (48000.0);
     auto player = makePlayer();
-    const auto ramp = makeWav (makeRamp (20000), 44100.0);
-    ASSERT_TRUE (player->setThump (ThumpData (ramp.getData(), (int) ramp.getSize(), "ramp", "")));
+    load (*player, makeRamp (20000), "ramp");
 
     const auto prepared = player->getPreparedThump();
     const auto out = playNote (*player, 2000);
@@ -448,8 +455,7 @@ TEST_F (ThumpPlayerTest, NormalisationRaisesQuietSamplesAtMostTwofold)
 
     for (const auto& c : cases)
     {
-        const auto bytes = makeWav (makeDc (100, c.peak), 44100.0);
-        ASSERT_TRUE (player->setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), "dc" + std::to_string (c.peak), "")));
+        load (*player, makeDc (100, c.peak), "dc" + std::to_string (c.peak));
         const auto prepared = player->getPreparedThump();
         EXPECT_NEAR (prepared->filtered.getSample (0, 0), c.expected, 1e-3f) << c.peak;
         EXPECT_EQ (prepared->getLength(), ThumpPlayer::minimumFrames);
@@ -460,8 +466,7 @@ TEST_F (ThumpPlayerTest, NormalisationRaisesQuietSamplesAtMostTwofold)
 TEST_F (ThumpPlayerTest, ColourFilter)
 {
     auto player = makePlayer();
-    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
-    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+    load (*player, makeDc (20000, 0.5f), "dc");
 
     // First filtered sample of a unit step: e for the low-pass, 1 - e for the high-pass.
     struct Case { double colour; float first; float late; };
@@ -491,8 +496,7 @@ TEST_F (ThumpPlayerTest, ColourFilter)
 TEST_F (ThumpPlayerTest, ANoteKeepsTheThumpItStartedWith)
 {
     auto player = makePlayer();
-    const auto dc = makeWav (makeDc (20000, 0.5f), 44100.0);
-    ASSERT_TRUE (player->setThump (ThumpData (dc.getData(), (int) dc.getSize(), "dc", "")));
+    load (*player, makeDc (20000, 0.5f), "dc");
 
     std::vector<float> out (4000, 0.0f);
     player->startNote();
