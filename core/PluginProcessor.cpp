@@ -257,6 +257,11 @@ void QuonTymbaAudioProcessor::setDefaultParameters()
     setDefaultParameterValues (parameters);
 }
 
+std::shared_ptr<InstrumentBuffers> QuonTymbaAudioProcessor::getInstrumentBuffers() const
+{
+    return synthesizer != nullptr ? synthesizer->getInstrumentBuffers() : nullptr;
+}
+
 void QuonTymbaAudioProcessor::parametersChanged (int slot)
 {
     if (synthesizer != nullptr)

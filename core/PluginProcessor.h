@@ -4,6 +4,7 @@
 #include "core/Parameters.h"
 #include "core/PropertyProxy.h"
 #include "core/SlotLayout.h"
+#include "engine/InstrumentBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -75,6 +76,7 @@ public:
     void limitOutput (juce::AudioBuffer<float>& buffer);
 
     std::shared_ptr<KalvoSynthesizer> getSynthesizer() const { return synthesizer; }
+    std::shared_ptr<InstrumentBuffers> getInstrumentBuffers() const;
     PropertyProxy& getSettings() { return settings; }
     ParamValue* getParameters() { return parameters; }
     StepEntry* getPatternSteps (int pattern) { return sequencerSteps.pattern (pattern); }

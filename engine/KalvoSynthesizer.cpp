@@ -1,26 +1,607 @@
 #include "engine/KalvoSynthesizer.h"
 
+#include "core/PluginProcessor.h"
+#include "core/ProcessWide.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kPanParameter = 46;
+constexpr int kVolumeParameter = 47;
+constexpr int kFirstSlotBus = 3;  // output bus of slot 0; slot k leaves on bus 3 + k
+constexpr int kEchoFeedbackIndex = 800;
+constexpr int kEchoTimeIndex = 801;
+constexpr int kEchoStereoIndex = 802;
+constexpr int kEchoColourIndex = 803;
+constexpr int kNumOutputBuses = 16;
+}
+
 KalvoSynthesizer::KalvoSynthesizer (ParamValue* parametersToUse,
                                     std::shared_ptr<EventAggregator> aggregatorToUse,
                                     QuonTymbaAudioProcessor* owner,
                                     SlotLayout* layout)
-    : parameters (parametersToUse),
-      aggregator (std::move (aggregatorToUse)),
+    : EventListener (std::move (aggregatorToUse)),
       processor (owner),
-      slotLayout (layout)
+      parameters (parametersToUse),
+      group1Buffer (2, InstrumentBuffer::maxBlockSize),
+      group2Buffer (2, InstrumentBuffer::maxBlockSize),
+      group1Bus (parametersToUse, GroupBus::kGroup1Bus),
+      group2Bus (parametersToUse, GroupBus::kGroup2Bus),
+      mainBus (parametersToUse, GroupBus::kMainBus),
+      reverbSendBuffer (2, InstrumentBuffer::maxBlockSize),
+      echoSendBuffer (2, InstrumentBuffer::maxBlockSize),
+      slotLayout (layout),
+      dummySound (new DummySound())
 {
+    for (auto& entry : noteMap)
+        entry = -1;
+
+    busChannel.fill (-1);
+
+    const juce::ScopedLock sl (lock);
+
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        auto& drumSlot = drumSlots[(size_t) i];
+        drumSlot.setIndex (i);
+        drumSlot.setParameters (parameters);
+        drumSlot.setAggregator (aggregator);
+        drumSlot.makeEmpty();
+    }
+
+    instrumentBuffers = std::make_shared<InstrumentBuffers>();
+
+    for (auto* buffer : { &group1Buffer, &group2Buffer, &reverbSendBuffer, &echoSendBuffer })
+        buffer->clear();
+
+    for (int i = 0; i < kNumSlots; ++i)
+        (*instrumentBuffers)[(size_t) i].group = i < 3 ? 0 : 1;
+
+    name = "KalvoSynthesizer";
+
+    if (aggregator != nullptr)
+        for (const int id : { kEventAuditionSlot, kEventParameterChanged, kEventSampleRateChanged, kEventSlotTypeChanged })
+            aggregator->subscribe (id, this);
+
+    reverb.reset();
+    reverb.updateParameters();
+    updateEchoParameters();
+    parametersChanged (-1);
+
+    startTimer (100);
+
+    constructed = true;
+    rebuildNoteMap();
 }
 
-KalvoSynthesizer::~KalvoSynthesizer() = default;
-
-void KalvoSynthesizer::parametersChanged (int)
+KalvoSynthesizer::~KalvoSynthesizer()
 {
+    stopListening();
+    constructed = false;
+
+    // The timer and its queued callbacks go before anything they touch.
+    {
+        const juce::ScopedLock tl (timerCallbackLock);
+        shuttingDown = true;
+    }
+
+    stopTimer();
+    clearCallbacks();
+
+    instrumentBuffers.reset();
+
+    // The slots then go from 11 down to 0, each waiting for its render thread.
+}
+
+//==============================================================================
+void KalvoSynthesizer::parametersChanged (int slot)
+{
+    if (slot == -1)
+    {
+        for (auto& drumSlot : drumSlots)
+            drumSlot.requestKickRender();
+
+        group1Bus.updateFromParameters();
+        group2Bus.updateFromParameters();
+        mainBus.updateFromParameters();
+    }
+    else if (slot >= 0 && slot < kNumSlots)
+    {
+        drumSlots[(size_t) slot].requestKickRender();
+    }
+    else if (slot == kGroup1Block)
+    {
+        group1Bus.updateFromParameters();
+    }
+    else if (slot == kGroup2Block)
+    {
+        group2Bus.updateFromParameters();
+    }
+    else if (slot == kMainBusBlock)
+    {
+        mainBus.updateFromParameters();
+    }
+    else
+    {
+        return;
+    }
+
+    rebuildNoteMap();
+}
+
+void KalvoSynthesizer::rebuildNoteMap()
+{
+    if (slotLayout == nullptr)
+        return;
+
+    for (int note = 0; note < kNumNotes; ++note)
+    {
+        int owner = -1;
+
+        for (int i = 0; i < kNumPlayableSlots; ++i)
+        {
+            const int offset = slotLayout->noteOffsets[i];
+
+            if (offset == note)
+            {
+                owner = i;
+                break;
+            }
+
+            if (offset > note)
+            {
+                owner = i - 1;
+                break;
+            }
+        }
+
+        noteMap[(size_t) note] = owner;
+    }
 }
 
 void KalvoSynthesizer::applyPendingSlotTypes()
 {
+    if (! slotTypesPending || slotLayout == nullptr)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    // A slot that a state document has already built keeps the document's
+    // parameters instead of its type's defaults.
+    for (int i = 0; i < kNumSlots; ++i)
+        if (! drumSlots[(size_t) i].hasBeenBuilt())
+            drumSlots[(size_t) i].setType (slotLayout->types[i]);
+
+    slotTypesPending = false;
 }
 
-void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int)
+void KalvoSynthesizer::onEvent (int id, int value)
 {
+    switch (id)
+    {
+        case kEventAuditionSlot:
+        {
+            const int note = (value >= 0 && value < kNumSlots && slotLayout != nullptr) ? slotLayout->noteOffsets[value].load() : 0;
+            pendingAuditionNote = note;
+            break;
+        }
+
+        case kEventSampleRateChanged:
+            applySampleRateChange();
+            break;
+
+        case kEventSlotTypeChanged:
+        {
+            if (value < 0 || value >= kNumSlots || slotLayout == nullptr)
+                return;
+
+            slotTypeChangeRunning = true;
+            drumSlots[(size_t) value].setType (slotLayout->types[value]);
+            slotTypeChangeRunning = false;
+            rebuildNoteMap();
+
+            // The processor recomputes the note offsets after this handler.
+            callAfterDelay ([this] { rebuildNoteMap(); }, 1000, 0);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void KalvoSynthesizer::applySampleRateChange()
+{
+    parametersChanged (-1);
+
+    for (auto& drumSlot : drumSlots)
+        drumSlot.requestSampleRateUpdate();
+
+    rebuildNoteMap();
+}
+
+void KalvoSynthesizer::timerCallback()
+{
+    const juce::ScopedLock tl (timerCallbackLock);
+
+    if (shuttingDown)
+        return;
+
+    if (sampleRateAnnouncementPending.exchange (false))
+    {
+        if (aggregator != nullptr)
+            aggregator->publishGuarded (kEventSampleRateChanged, 0, false);
+
+        EventAggregator::broadcastToAll (kEventSampleRateChanged, 0);
+    }
+
+    ExtendedTimer::timerCallback();
+}
+
+//==============================================================================
+void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples)
+{
+    if (parameters == nullptr || ! constructed.load() || processor == nullptr || processor->getSampleRate() <= 0.0)
+        return;
+
+    numSamples = juce::jmin (numSamples, output.getNumSamples(), (int) InstrumentBuffer::maxBlockSize);
+
+    if (numSamples <= 0)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    updateOutputChannels (output);
+
+    if (mixerGainsDirty.exchange (false))
+        updateSlotGains();
+
+    for (auto* buffer : { &group1Buffer, &group2Buffer, &reverbSendBuffer, &echoSendBuffer })
+        for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
+            buffer->clear (ch, 0, numSamples);
+
+    const int auditionNote = pendingAuditionNote.exchange (-1);
+
+    if (auditionNote >= 0)
+        triggerSlotNote (juce::MidiMessage::noteOn (1, auditionNote, 1.0f));
+
+    if (processor->sequencerMode)
+    {
+        renderSequencerBlock (output, midi, numSamples);
+        return;
+    }
+
+    int done = 0;
+    auto event = midi.cbegin();
+    const auto end = midi.cend();
+
+    while (done < numSamples)
+    {
+        int span = numSamples - done;
+        const bool useEvent = event != end && (*event).samplePosition < numSamples;
+
+        if (useEvent)
+            span = juce::jmax (0, (*event).samplePosition - done);
+
+        if (span > 0)
+            renderSlots (output, done, span);
+
+        if (useEvent)
+        {
+            const auto metadata = *event;
+
+            // Longer messages are ignored, and are not copied here either.
+            if (metadata.numBytes >= 1 && metadata.numBytes <= 3)
+                handleMidiMessage (metadata.getMessage());
+
+            ++event;
+        }
+
+        done += span;
+    }
+}
+
+void KalvoSynthesizer::updateSlotGains()
+{
+    const float halfPower = std::sqrt (0.5f);
+
+    for (int slot = 0; slot < kNumPlayableSlots; ++slot)
+    {
+        // A pan outside [0, 1] (from a state document) would give no real gain.
+        const float pan = juce::jlimit (0.0f, 1.0f, (float) parameters[slot * kParametersPerSlot + kPanParameter].load());
+        const float volume = (float) parameters[slot * kParametersPerSlot + kVolumeParameter].load();
+        auto& instrument = (*instrumentBuffers)[(size_t) slot];
+
+        instrument.gainLeft = std::sqrt (1.0f - pan) * volume * halfPower;
+        instrument.gainRight = std::sqrt (pan) * volume * halfPower;
+    }
+}
+
+void KalvoSynthesizer::updateOutputChannels (const juce::AudioBuffer<float>& output)
+{
+    // Hosts may switch buses off, and the buffer then holds only the enabled
+    // ones: each bus is looked up instead of assuming two channels per bus.
+    busChannel.fill (-1);
+
+    for (int bus = 0; bus < kNumOutputBuses; ++bus)
+    {
+        const auto* outputBus = processor->getBus (false, bus);
+
+        if (outputBus == nullptr || ! outputBus->isEnabled() || outputBus->getNumberOfChannels() < 2)
+            continue;
+
+        const int first = processor->getChannelIndexInProcessBlockBuffer (false, bus, 0);
+
+        if (first >= 0 && first + 1 < output.getNumChannels())
+            busChannel[(size_t) bus] = first;
+    }
+}
+
+void KalvoSynthesizer::handleMidiMessage (const juce::MidiMessage& message)
+{
+    if (! constructed.load())
+        return;
+
+    keepSampleRateInStep();
+
+    const int size = message.getRawDataSize();
+
+    if (size < 1 || size > 3 || message.isAftertouch() || message.isChannelPressure())
+        return;
+
+    const int channel = message.getChannel();
+
+    if (message.isNoteOn())
+    {
+        triggerSlotNote (message);
+
+        // Never waits: another thread may be delivering an event.
+        if (aggregator != nullptr)
+            aggregator->tryPublishGuarded (kEventNotePlayed, message.getNoteNumber() % kNumNotes, false);
+    }
+    else if (message.isNoteOff())
+    {
+        noteOff (channel, message.getNoteNumber(), 0.0f, true);
+    }
+    else if (message.isAllNotesOff() || message.isAllSoundOff())
+    {
+        allNotesOff (channel, true);
+    }
+    else if (message.isPitchWheel())
+    {
+        const int wheel = message.getPitchWheelValue();
+        lastPitchWheelValues[channel - 1] = wheel;
+        handlePitchWheel (channel, wheel);
+    }
+    else if (message.isController())
+    {
+        handleController (channel, message.getControllerNumber(), message.getControllerValue());
+    }
+}
+
+void KalvoSynthesizer::triggerSlotNote (const juce::MidiMessage& noteOn)
+{
+    if (slotTypeChangeRunning.load())
+        return;
+
+    keepSampleRateInStep();
+
+    const int note = noteOn.getNoteNumber() % kNumNotes;
+    const int slot = noteMap[(size_t) note];
+
+    if (slot < 0 || slot >= kNumSlots)
+        return;
+
+    const float velocity = noteOn.getFloatVelocity();
+    auto& drumSlot = drumSlots[(size_t) slot];
+
+    // A slot being rebuilt drops the note rather than making the audio thread
+    // wait; holding renderLock keeps the picked voice alive until it starts.
+    const juce::ScopedTryLock rl (drumSlot.renderLock);
+
+    if (! rl.isLocked() || ! drumSlot.isReady() || ! drumSlot.hasParameters())
+        return;
+
+    auto* voice = drumSlot.findFreeVoice();
+
+    if (voice == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock vl (drumSlot.voiceLock);
+        startVoice (voice, dummySound.get(), 1, 0, velocity);
+    }
+
+    // The second note of a hi-hat slot (n > 0 and noteMap[n - 1] == slot)
+    // plays its voice open, once the hi-hat voice exists.
+}
+
+void KalvoSynthesizer::keepSampleRateInStep()
+{
+    const double rate = processor->getSampleRate();
+
+    if (rate <= 0.0)
+        return;
+
+    if ((float) rate != currentSampleRateFloat.load())
+    {
+        setCurrentSampleRate (rate);
+        applySampleRateChange();
+
+        // Announcing it takes eventLock and reaches the other instances'
+        // handlers: that is left to the message thread.
+        sampleRateAnnouncementPending = true;
+    }
+
+    setCurrentSampleRate (rate);
+}
+
+void KalvoSynthesizer::renderSlots (juce::AudioBuffer<float>& output, int start, int count)
+{
+    for (auto& instrument : *instrumentBuffers)
+    {
+        instrument.rendered = false;
+        instrument.peakLevel = 0.0f;
+    }
+
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        auto& drumSlot = drumSlots[(size_t) i];
+        const juce::ScopedTryLock rl (drumSlot.renderLock);
+
+        if (! rl.isLocked())
+            continue;
+
+        drumSlot.applyPendingRequests();
+
+        if (drumSlot.getType() == kKick && drumSlot.isReady())
+            kickRenderHandshake (drumSlot);
+
+        auto& instrument = (*instrumentBuffers)[(size_t) i];
+        instrument.rendered = drumSlot.renderVoices (instrument.buffer, start, count);
+    }
+
+    mixBuses (output, start, count);
+}
+
+void KalvoSynthesizer::kickRenderHandshake (DrumSlot& drumSlot)
+{
+    if (! drumSlot.kickRenderWanted() || ! drumSlot.shouldStartKickBufferRender())
+        return;
+
+    // Tried, not waited for: the next block asks again.
+    const juce::ScopedTryLock sl (drumSlot.slotLock);
+
+    if (! sl.isLocked() || drumSlot.getType() != kKick)
+        return;
+
+    if (auto* voice = drumSlot.renderVoice.get())
+    {
+        const juce::ScopedLock vl (drumSlot.voiceLock);
+        startVoice (voice, dummySound.get(), 1, 0, 1.0f);
+    }
+
+    drumSlot.startKickBufferRender();
+}
+
+void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, int count)
+{
+    for (auto& instrument : *instrumentBuffers)
+    {
+        if (! instrument.rendered)
+            continue;
+
+        const float magnitude = instrument.buffer.getMagnitude (start, count);
+
+        if (instrument.peakResetRequested)
+        {
+            instrument.peakResetRequested = false;
+            instrument.peakLevel = magnitude;
+        }
+        else if (magnitude > instrument.peakLevel)
+        {
+            instrument.peakLevel = magnitude;
+        }
+
+        auto& group = instrument.group == 0 ? group1Buffer : group2Buffer;
+        group.addFrom (0, start, instrument.buffer, 0, start, count, instrument.gainLeft);
+        group.addFrom (1, start, instrument.buffer, 1, start, count, instrument.gainRight);
+    }
+
+    group1Bus.processGroup (group1Buffer, start, count);
+    group2Bus.processGroup (group2Buffer, start, count);
+
+    const int mainChannels = juce::jmin (2, output.getNumChannels());
+
+    const auto addToMain = [&] (const juce::AudioBuffer<float>& source)
+    {
+        for (int ch = 0; ch < mainChannels; ++ch)
+            output.addFrom (ch, start, source, ch, start, count);
+    };
+
+    addToMain (group1Buffer);
+    addToMain (group2Buffer);
+
+    const auto addSends = [&] (juce::AudioBuffer<float>& send, double level1, double level2)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            if (level1 != 0.0)
+                send.addFrom (ch, start, group1Buffer, ch, start, count, (float) level1);
+
+            if (level2 != 0.0)
+                send.addFrom (ch, start, group2Buffer, ch, start, count, (float) level2);
+        }
+    };
+
+    const double reverb1 = group1Bus.getReverbSend();
+    const double reverb2 = group2Bus.getReverbSend();
+
+    if (reverb1 > 0.0 || reverb2 > 0.0)
+    {
+        addSends (reverbSendBuffer, reverb1, reverb2);
+        reverb.updateParameters();
+        reverb.process (reverbSendBuffer, start, count);
+        addToMain (reverbSendBuffer);
+    }
+
+    const double echo1 = group1Bus.getEchoSend();
+    const double echo2 = group2Bus.getEchoSend();
+
+    if (echo1 != 0.0 || echo2 != 0.0 || echo.tailCounter > 0)
+    {
+        updateEchoParameters();
+        addSends (echoSendBuffer, echo1, echo2);
+        echo.process (echoSendBuffer.getWritePointer (0, start), echoSendBuffer.getWritePointer (1, start), count);
+        addToMain (echoSendBuffer);
+    }
+
+    mainBus.processMain (output, start, count);
+
+    if (processor->wrapperType != juce::AudioProcessor::wrapperType_AAX)
+        routeOutputs (output, start, count);
+}
+
+void KalvoSynthesizer::addToOutput (juce::AudioBuffer<float>& output, int bus, const juce::AudioBuffer<float>& source,
+                                    int start, int count)
+{
+    const int first = busChannel[(size_t) bus];
+
+    if (first < 0)
+        return;
+
+    output.addFrom (first, start, source, 0, start, count);
+    output.addFrom (first + 1, start, source, 1, start, count);
+}
+
+void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start, int count)
+{
+    // The groups after their bus processing, without the sends.
+    addToOutput (output, 1, group1Buffer, start, count);
+    addToOutput (output, 2, group2Buffer, start, count);
+
+    // Each slot before pan, volume and bus processing.
+    for (int k = 0; k < kNumSlots; ++k)
+    {
+        const auto& instrument = (*instrumentBuffers)[(size_t) k];
+
+        if (instrument.rendered)
+            addToOutput (output, kFirstSlotBus + k, instrument.buffer, start, count);
+    }
+}
+
+void KalvoSynthesizer::updateEchoParameters()
+{
+    double beatsPerSecond = hostTempo / 60.0;
+
+    if (beatsPerSecond < 0.01 || beatsPerSecond > 16.0)
+        beatsPerSecond = 2.0;
+
+    echo.setParameters ((float) parameters[kEchoStereoIndex].load(),
+                        (float) parameters[kEchoColourIndex].load(),
+                        (float) beatsPerSecond,
+                        1.0f,
+                        (float) parameters[kEchoFeedbackIndex].load(),
+                        (float) parameters[kEchoTimeIndex].load());
 }

@@ -1,19 +1,39 @@
 #pragma once
 
 #include "core/EventBus.h"
+#include "core/ExtendedTimer.h"
 #include "core/Parameters.h"
+#include "core/Relaxed.h"
 #include "core/SlotLayout.h"
+#include "engine/DrumSlot.h"
+#include "engine/EchoEffect.h"
+#include "engine/GroupBus.h"
+#include "engine/InstrumentBuffer.h"
+#include "engine/ReverbUnit.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 
 class QuonTymbaAudioProcessor;
 
-// The sound engine of one instance. Renders on the audio thread; parameter
-// notifications arrive on any thread.
-class KalvoSynthesizer : public juce::Synthesiser
+// The sound engine of one instance: twelve drum slots, their mix buffers, two
+// group buses, the sends and the main bus. It derives from the framework
+// synthesiser for its lock and its voice start; no voice is registered with
+// the framework, every voice lives in a drum slot.
+//
+// Threads: renderNextBlock (and everything it calls) on the audio thread under
+// the synthesiser lock; applyPendingSlotTypes on the host thread in
+// prepareToPlay, under the same lock, while no block runs; parametersChanged
+// on any thread that writes a parameter (it only sets flags and rebuilds the
+// note map); onEvent on the publishing thread (audition and sample-rate work
+// is handed to the audio thread, a type change rebuilds the slot on the
+// calling thread); the timer callbacks on the message thread.
+class KalvoSynthesizer : public juce::Synthesiser,
+                         public EventListener,
+                         public ExtendedTimer
 {
 public:
     KalvoSynthesizer (ParamValue* parameters,
@@ -23,14 +43,85 @@ public:
     ~KalvoSynthesizer() override;
 
     void parametersChanged (int slot);
+    void onEvent (int id, int value) override;
     void applyPendingSlotTypes();
+    void rebuildNoteMap();
+
+    std::shared_ptr<InstrumentBuffers> getInstrumentBuffers() const { return instrumentBuffers; }
+    DrumSlot& getDrumSlot (int n) { return drumSlots[(size_t) n]; }
+    int getSlotType (int n) const { return drumSlots[(size_t) n].getType(); }
+    int getNoteMapEntry (int note) const { return noteMap[(size_t) note]; }
+
     void renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples);
+    void handleMidiMessage (const juce::MidiMessage& message);
+    void triggerSlotNote (const juce::MidiMessage& noteOn);
+    void renderSlots (juce::AudioBuffer<float>& output, int start, int count);
+    void mixBuses (juce::AudioBuffer<float>& output, int start, int count);
+    void routeOutputs (juce::AudioBuffer<float>& output, int start, int count);
+    void updateEchoParameters();
+
+    // The message-thread side of the work the audio thread hands over, then
+    // the queued delayed callbacks.
+    void timerCallback() override;
 
     std::atomic<bool> mixerGainsDirty { true };
+    Relaxed<double> stepPosition { 0.0 };
+    Relaxed<bool> sequencerPlaying { false };
+    Relaxed<int> activePattern { 0 };
 
 private:
-    ParamValue* parameters;
-    std::shared_ptr<EventAggregator> aggregator;
+    // The block render in sequencer mode: the step player clocks the patterns
+    // and triggers slots through triggerSlotNote, rendering through renderSlots.
+    void renderSequencerBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples);
+
+    void updateSlotGains();
+    void updateOutputChannels (const juce::AudioBuffer<float>& output);
+    void keepSampleRateInStep();
+    void applySampleRateChange();
+    void kickRenderHandshake (DrumSlot& drumSlot);
+    void addToOutput (juce::AudioBuffer<float>& output, int bus, const juce::AudioBuffer<float>& source,
+                      int start, int count);
+
+    bool slotTypesPending = true;
+    std::array<Relaxed<int>, kNumNotes> noteMap;
+    ReverbUnit reverb;
     QuonTymbaAudioProcessor* processor;
+    ParamValue* parameters;
+    std::atomic<bool> constructed { false };
+    juce::AudioBuffer<float> group1Buffer;
+    juce::AudioBuffer<float> group2Buffer;
+    GroupBus group1Bus;
+    GroupBus group2Bus;
+    GroupBus mainBus;
+    std::shared_ptr<InstrumentBuffers> instrumentBuffers;
+    juce::AudioBuffer<float> reverbSendBuffer;
+    EchoEffect echo;
+    juce::AudioBuffer<float> echoSendBuffer;
+    std::array<DrumSlot, kNumSlots> drumSlots;
+    std::atomic<bool> slotTypeChangeRunning { false };
     SlotLayout* slotLayout;
+    float samplesToNextStep = 0.0f;
+    int shuffleOffset = 0;
+
+    // Every voice start is handed this one sound, so that starting a note
+    // allocates nothing.
+    juce::SynthesiserSound::Ptr dummySound;
+
+    // An audition asked for on another thread, played at the start of the
+    // next block: the note, or -1.
+    std::atomic<int> pendingAuditionNote { -1 };
+
+    // A rate change that the audio thread noticed; the message thread
+    // announces it to this and every other instance.
+    std::atomic<bool> sampleRateAnnouncementPending { false };
+
+    // The first channel of each output bus in the block's buffer, -1 for a
+    // bus the host did not provide.
+    std::array<int, 16> busChannel {};
+
+    // Keeps the timer callbacks away from a synthesiser being destroyed.
+    juce::CriticalSection timerCallbackLock;
+    bool shuttingDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE (KalvoSynthesizer)
 };

@@ -103,3 +103,15 @@ namespace testvoices
         juce::SynthesiserSound::Ptr sound;
     };
 }
+
+namespace testvoices
+{
+    // A level voice that counts as sounding from construction, without a
+    // note start: for driving slots that no note reaches.
+    class DroneVoice : public LevelVoice
+    {
+    public:
+        using LevelVoice::LevelVoice;
+        bool isVoiceActive() const override { return true; }
+    };
+}
