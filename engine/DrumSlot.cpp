@@ -35,22 +35,23 @@ void DrumSlot::setAggregator (std::shared_ptr<EventAggregator> aggregatorToUse)
     aggregator = std::move (aggregatorToUse);
 }
 
-void DrumSlot::setType (int newType)
+void DrumSlot::setType (int newType, bool writeDefaults)
 {
-    rebuild (newType, {}, {}, true);
+    rebuild (newType, {}, {}, true, writeDefaults);
 }
 
 void DrumSlot::makeEmpty()
 {
-    rebuild (kDummy, {}, {}, false);
+    rebuild (kDummy, {}, {}, false, true);
 }
 
 void DrumSlot::installVoices (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse)
 {
-    rebuild (newType, std::move (newVoices), std::move (renderVoiceToUse), true);
+    rebuild (newType, std::move (newVoices), std::move (renderVoiceToUse), true, true);
 }
 
-void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse, bool countsAsBuilt)
+void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,
+                        bool countsAsBuilt, bool writeDefaults)
 {
     ready = false;
 
@@ -65,6 +66,9 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
     if (newVoices.empty())
     {
         buildVoices (newType);
+
+        if (newType == kKick && kickBuffer != nullptr)
+            startKickRendering (writeDefaults);
     }
     else
     {
@@ -74,12 +78,13 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
         {
             kickBuffer = std::make_shared<KickBuffer> (2, KickBuffer::kickBufferSamples, aggregator);
             renderVoice = std::move (renderVoiceToUse);
-            startKickRendering();
+            startKickRendering (writeDefaults);
         }
     }
 
-    for (auto& voice : voices)
-        voice->setDefaults();
+    if (writeDefaults)
+        for (auto& voice : voices)
+            voice->setDefaults();
 
     if (countsAsBuilt)
         built = true;
@@ -105,7 +110,6 @@ void DrumSlot::buildVoices (int newType)
     {
         case kKick:
             buildKickVoices();
-            startKickRendering();
             break;
 
         // Until their voices are built, these types play as empty slots.
@@ -127,14 +131,14 @@ void DrumSlot::buildVoices (int newType)
     }
 }
 
-void DrumSlot::startKickRendering()
+void DrumSlot::startKickRendering (bool writeDefaults)
 {
     renderThread.setKickBuffer (kickBuffer);
     renderThread.setBufferVoices (bufferVoices);
     renderThread.setRenderVoice (renderVoice);
     renderThread.setRenderFinishedCallback ([this] { onRenderFinished(); });
 
-    if (renderVoice != nullptr)
+    if (renderVoice != nullptr && writeDefaults)
         renderVoice->setDefaults();
 
     // The first render starts at the next block, a second one once due.

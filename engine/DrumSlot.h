@@ -51,8 +51,10 @@ public:
     void setAggregator (std::shared_ptr<EventAggregator> aggregatorToUse);
 
     // Rebuilds the voices for an instrument type and writes its defaults into
-    // the slot's parameter block. A type outside 0-7 leaves no voice.
-    void setType (int newType);
+    // the slot's parameter block (unless told to keep the block as it is, for
+    // parameters that came from a state document). A type outside 0-7 leaves
+    // no voice.
+    void setType (int newType, bool writeDefaults = true);
 
     // As setType, with the given voices in place of the type's own (and, for
     // a kick slot, an optional render voice); for tests and tools.
@@ -143,13 +145,14 @@ public:
     juce::HeapBlock<float> morviTableB;
 
 private:
-    void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse, bool countsAsBuilt);
+    void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,
+                  bool countsAsBuilt, bool writeDefaults);
     void buildVoices (int newType);
     void addDummyVoices (int count);
 
     // Hands the kick objects to the render thread, starts it and asks for
     // the first render.
-    void startKickRendering();
+    void startKickRendering (bool writeDefaults);
     void onRenderFinished();
 
     // The kick voices and their shared objects, and their release; kept with

@@ -61,7 +61,8 @@ KalvoSynthesizer::KalvoSynthesizer (ParamValue* parametersToUse,
     name = "KalvoSynthesizer";
 
     if (aggregator != nullptr)
-        for (const int id : { kEventAuditionSlot, kEventParameterChanged, kEventSampleRateChanged, kEventSlotTypeChanged })
+        for (const int id : { kEventAuditionSlot, kEventParameterChanged, kEventSampleRateChanged, kEventSlotTypeChanged,
+                              kEventStateLoaded })
             aggregator->subscribe (id, this);
 
     reverb.reset();
@@ -167,11 +168,14 @@ void KalvoSynthesizer::applyPendingSlotTypes()
 
     const juce::ScopedLock sl (lock);
 
-    // A slot that a state document has already built keeps the document's
-    // parameters instead of its type's defaults.
+    // After a state document was loaded the parameter blocks hold its values,
+    // not the defaults: a slot it already built is left as it is, the others
+    // are built without writing their type's defaults over them.
+    const bool writeDefaults = ! parametersFromDocument.load();
+
     for (int i = 0; i < kNumSlots; ++i)
         if (! drumSlots[(size_t) i].hasBeenBuilt())
-            drumSlots[(size_t) i].setType (slotLayout->types[i]);
+            drumSlots[(size_t) i].setType (slotLayout->types[i], writeDefaults);
 
     slotTypesPending = false;
 }
@@ -189,6 +193,10 @@ void KalvoSynthesizer::onEvent (int id, int value)
 
         case kEventSampleRateChanged:
             applySampleRateChange();
+            break;
+
+        case kEventStateLoaded:
+            parametersFromDocument = true;
             break;
 
         case kEventSlotTypeChanged:

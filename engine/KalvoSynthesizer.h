@@ -111,6 +111,9 @@ private:
     // next block: the note, or -1.
     std::atomic<int> pendingAuditionNote { -1 };
 
+    // A state document has set the parameters since construction.
+    std::atomic<bool> parametersFromDocument { false };
+
     // A rate change that the audio thread noticed; the message thread
     // announces it to this and every other instance.
     std::atomic<bool> sampleRateAnnouncementPending { false };

@@ -419,3 +419,31 @@ TEST (Synthesizer, PeakLevelIsTheLastSpansMagnitude)
     engine.host.process (128);
     EXPECT_FALSE (engine.instrument (1).peakResetRequested.load());
 }
+
+TEST (Synthesizer, AStateLoadedBeforeTheFirstPreparationKeepsItsSlotParameters)
+{
+    for (const bool loaded : { false, true })
+    {
+        SCOPED_TRACE (loaded ? "after a state load" : "fresh");
+        TestHost host;
+        auto* parameters = host.tymba().getParameters();
+
+        for (int i = 0; i < 40; ++i)
+            parameters[i] = 0.123;
+
+        if (loaded)
+            host.tymba().getEventAggregator()->publishGuarded (kEventStateLoaded, 0, false);
+
+        host.prepare (44100.0, 256);
+
+        int kept = 0;
+        for (int i = 0; i < 40; ++i)
+            kept += parameters[i].load() == 0.123 ? 1 : 0;
+
+        // The kick's defaults replace the block of a fresh instance.
+        if (loaded)
+            EXPECT_EQ (kept, 40);
+        else
+            EXPECT_LT (kept, 40);
+    }
+}
