@@ -9,6 +9,7 @@ DrumSlot::~DrumSlot()
     stopTimer();
     clearCallbacks();
 
+    const juce::ScopedLock el (eventLock);
     const juce::ScopedLock rl (renderLock);
     const juce::ScopedLock sl (slotLock);
     const juce::ScopedLock bl (buildLock);
@@ -55,7 +56,7 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
 {
     ready = false;
 
-    // renderLock first: the audio thread holds it while it takes slotLock.
+    const juce::ScopedLock el (eventLock);
     const juce::ScopedLock rl (renderLock);
     const juce::ScopedLock sl (slotLock);
     const juce::ScopedLock bl (buildLock);
@@ -163,6 +164,7 @@ void DrumSlot::onRenderFinished()
 
 void DrumSlot::clearVoices()
 {
+    const juce::ScopedLock el (eventLock);
     const juce::ScopedLock rl (renderLock);
     const juce::ScopedLock sl (slotLock);
     const juce::ScopedLock bl (buildLock);

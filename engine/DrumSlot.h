@@ -25,13 +25,17 @@ class ThumpPlayer;
 // instrument type, the objects those voices share, the choice of voice for a
 // new note and the kick slot's side of the background kick render.
 //
-// Locks, always taken in this order: renderLock, slotLock, buildLock,
-// voiceLock (all re-entrant). setType, installVoices and clearVoices take the
-// first three; the audio thread only tries renderLock (a slot being rebuilt is
+// Locks, always taken in this order: eventLock, renderLock, slotLock,
+// buildLock, voiceLock (all re-entrant). setType, installVoices and
+// clearVoices take the first four: a type change arrives inside an event
+// delivery, which holds eventLock, and building and releasing voices and thump
+// players subscribes and unsubscribes under it, so every rebuild takes it
+// first. The audio thread only tries renderLock (a slot being rebuilt is
 // skipped for the span, a note for it is dropped) and, inside it, tries
 // slotLock and takes voiceLock, which nothing outside the audio thread holds
-// for long. Holding renderLock keeps the voices alive, so the audio thread
-// may use them by plain pointer.
+// for long; it never waits for eventLock. Holding renderLock keeps the voices
+// alive, so the audio thread may use them by plain pointer. The render thread
+// takes none of the slot's locks and never waits for eventLock.
 //
 // Threads: setType, installVoices and clearVoices on the message thread or a
 // host thread (type changes, state loading, preparation); renderVoices,
