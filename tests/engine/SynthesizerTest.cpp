@@ -447,3 +447,18 @@ TEST (Synthesizer, AStateLoadedBeforeTheFirstPreparationKeepsItsSlotParameters)
             EXPECT_LT (kept, 40);
     }
 }
+
+TEST (Synthesizer, EveryVoiceStartsWithTheOneSoundOfTheSynthesizer)
+{
+    Engine engine;
+    auto first = engine.inject (0, 0.1f, 0.1f);
+    auto second = engine.inject (1, 0.1f, 0.1f);
+
+    engine.host.process (128, { noteAt (0, 0), noteAt (10, 1) });
+    engine.host.process (128, { noteAt (0, 0) });
+
+    auto* sound = first[0]->getCurrentlyPlayingSound().get();
+    ASSERT_NE (sound, nullptr);
+    EXPECT_EQ (first[1]->getCurrentlyPlayingSound().get(), sound);
+    EXPECT_EQ (second[0]->getCurrentlyPlayingSound().get(), sound);
+}
