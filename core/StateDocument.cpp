@@ -13,7 +13,7 @@
 
 namespace
 {
-    std::string slotAttribute (const char* prefix, int slot, const char* suffix = "")
+    std::string indexedName (const char* prefix, int slot, const char* suffix = "")
     {
         return prefix + std::to_string (slot) + suffix;
     }
@@ -22,9 +22,9 @@ namespace
     {
         switch (type)
         {
-            case kHiHat:  return slotAttribute ("param_thump_name_hihat_", slot);
-            case kSnare:  return slotAttribute ("param_thump_name_snare_", slot);
-            case kCymbal: return slotAttribute ("param_thump_name_cymbal_", slot);
+            case kHiHat:  return indexedName ("param_thump_name_hihat_", slot);
+            case kSnare:  return indexedName ("param_thump_name_snare_", slot);
+            case kCymbal: return indexedName ("param_thump_name_cymbal_", slot);
             default:      return {};
         }
     }
@@ -168,11 +168,11 @@ namespace
         }
 
         if (embedded.getSize() > 0)
-            root.set (slotAttribute ("param_thump_data_sample_", slot),
+            root.set (indexedName ("param_thump_data_sample_", slot),
                       juce::Base64::toBase64 (embedded.getData(), embedded.getSize()));
 
         if (! path.empty())
-            root.set (slotAttribute ("param_thump_path_sample_", slot), juce::String (path));
+            root.set (indexedName ("param_thump_path_sample_", slot), juce::String (path));
     }
 
     // A curve element waits for the root, which is made after all attributes.
@@ -193,7 +193,7 @@ namespace
 
     void readCurve (const ChildIndex& children, StateEngine& engine, int slot, StateCurveKind kind, const char* baseName)
     {
-        if (const auto* element = children.find (slotAttribute (baseName, slot)))
+        if (const auto* element = children.find (indexedName (baseName, slot)))
         {
             StateCurveArea area {};
             readCurveElement (*element, area);
@@ -203,8 +203,8 @@ namespace
 
     void readKick (QuonTymbaAudioProcessor& processor, StateEngine& engine, const AttributeIndex& attributes, int slot)
     {
-        const auto name = attributes.text (slotAttribute ("param_thump_name_", slot));
-        const auto path = attributes.text (slotAttribute ("param_thump_path_", slot));
+        const auto name = attributes.text (indexedName ("param_thump_name_", slot));
+        const auto path = attributes.text (indexedName ("param_thump_path_", slot));
         const auto remembered = attributes.text ("lastOpenedThumpFileOrDir");
 
         if (! remembered.empty() && isStateKnownPath (remembered))
@@ -235,8 +235,8 @@ namespace
         if (! engine.hasSamplePlayer (slot))
             return;
 
-        const auto* dataText = attributes.find (slotAttribute ("param_thump_data_sample_", slot));
-        const auto path = attributes.text (slotAttribute ("param_thump_path_sample_", slot));
+        const auto* dataText = attributes.find (indexedName ("param_thump_data_sample_", slot));
+        const auto path = attributes.text (indexedName ("param_thump_path_sample_", slot));
 
         if (dataText != nullptr && ! dataText->empty())
         {
@@ -290,12 +290,12 @@ namespace
 
         for (int n = 0; n < kNumStepEntries; ++n)
         {
-            const auto* trigger = attributes.find (slotAttribute ("sequencerData_trig_", n));
+            const auto* trigger = attributes.find (indexedName ("sequencerData_trig_", n));
 
             if (trigger == nullptr)
                 continue;
 
-            const auto* open = attributes.find (slotAttribute ("sequencerData_open_", n));
+            const auto* open = attributes.find (indexedName ("sequencerData_open_", n));
             steps.entries[n].trigger = parseStateBool (*trigger) ? 1 : 0;
             steps.entries[n].open = open != nullptr && parseStateBool (*open) ? 1 : 0;
         }
@@ -347,7 +347,7 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
     {
         const int type = layout.types[slot];
-        root.set (slotAttribute ("drum_slot_", slot, "_type"), type);
+        root.set (indexedName ("drum_slot_", slot, "_type"), type);
 
         switch (type)
         {
@@ -357,8 +357,8 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
 
                 if (engine.getThump (slot, name, path))
                 {
-                    root.set (slotAttribute ("param_thump_name_", slot), juce::String (name));
-                    root.set (slotAttribute ("param_thump_path_", slot), juce::String (path));
+                    root.set (indexedName ("param_thump_name_", slot), juce::String (name));
+                    root.set (indexedName ("param_thump_path_", slot), juce::String (path));
 
                     const auto& remembered = processor.lastOpenedThumpFileOrDir;
                     root.set ("lastOpenedThumpFileOrDir",
@@ -398,7 +398,7 @@ void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine
         int group = 0;
 
         if (engine.getGroup (slot, group))
-            root.set (slotAttribute ("instrument_buffer_to_group_", slot), group);
+            root.set (indexedName ("instrument_buffer_to_group_", slot), group);
     }
 
     root.set ("sequencerMode", processor.sequencerMode.load() ? 1 : 0);
@@ -453,7 +453,7 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
     {
-        const int type = attributes.integer (slotAttribute ("drum_slot_", slot, "_type"), kKick);
+        const int type = attributes.integer (indexedName ("drum_slot_", slot, "_type"), kKick);
 
         if (type < kKick || type > kDummy || type == layout.types[slot])
             continue;
@@ -511,7 +511,7 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
     }
 
     for (int slot = 0; slot < kNumSlots; ++slot)
-        engine.setGroup (slot, attributes.integer (slotAttribute ("instrument_buffer_to_group_", slot), 0));
+        engine.setGroup (slot, attributes.integer (indexedName ("instrument_buffer_to_group_", slot), 0));
 
     processor.sequencerMode = parseStateBool (attributes.text ("sequencerMode"));
 
