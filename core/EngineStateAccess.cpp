@@ -1,25 +1,74 @@
 #include "core/EngineStateAccess.h"
 
 #include "core/PluginProcessor.h"
+#include "engine/DrumSlot.h"
 #include "engine/KalvoSynthesizer.h"
+#include "engine/ThumpData.h"
+#include "engine/ThumpPlayer.h"
 
 EngineStateAccess::EngineStateAccess (QuonTymbaAudioProcessor& owner, KalvoSynthesizer* synth)
     : processor (owner), synthesizer (synth)
 {
-    juce::ignoreUnused (synthesizer);
+}
+
+DrumSlot* EngineStateAccess::slotAt (int slot) const
+{
+    if (synthesizer == nullptr || slot < 0 || slot >= kNumSlots)
+        return nullptr;
+
+    return &synthesizer->getDrumSlot (slot);
+}
+
+std::shared_ptr<ThumpPlayer> EngineStateAccess::thumpPlayerAt (int slot) const
+{
+    auto* drumSlot = slotAt (slot);
+    return drumSlot != nullptr ? drumSlot->getThumpPlayer() : nullptr;
 }
 
 void EngineStateAccess::applySlotTypes()
 {
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
+    {
+        // A slot that is not usable yet (index, parameters and at least one
+        // voice) is built from the layout when the host prepares.
+        if (auto* drumSlot = slotAt (slot))
+            if (drumSlot->isReady() && drumSlot->hasParameters() && drumSlot->getIndex() >= 0 && ! drumSlot->getVoices().empty())
+                drumSlot->setType (processor.slotLayout.types[slot]);
+
         processor.parametersChanged (slot);
+    }
 }
 
-bool EngineStateAccess::hasThumpPlayer (int) { return false; }
-bool EngineStateAccess::getThump (int, std::string&, std::string&) { return false; }
-void EngineStateAccess::setThumpByName (int, const std::string&) {}
-void EngineStateAccess::setThumpFromFile (int, const std::string&) {}
+bool EngineStateAccess::hasThumpPlayer (int slot) { return thumpPlayerAt (slot) != nullptr; }
 
+bool EngineStateAccess::getThump (int slot, std::string& name, std::string& path)
+{
+    const auto player = thumpPlayerAt (slot);
+
+    if (player == nullptr)
+        return false;
+
+    // The player copies its record under kickBufferLock.
+    auto thump = player->getThumpData();
+    name = thump.getName();
+    path = thump.path;
+    return true;
+}
+
+void EngineStateAccess::setThumpByName (int slot, const std::string& name)
+{
+    if (const auto player = thumpPlayerAt (slot))
+        player->setThumpByName (name);
+}
+
+void EngineStateAccess::setThumpFromFile (int slot, const std::string& path)
+{
+    if (const auto player = thumpPlayerAt (slot))
+        player->setThumpFromFile (path);
+}
+
+// Grain buffers, sample voices and curve areas come with their instruments;
+// until then a slot has none of them.
 bool EngineStateAccess::getGrainName (int, std::string&) { return false; }
 void EngineStateAccess::setGrainByName (int, const std::string&) {}
 
@@ -32,5 +81,21 @@ void EngineStateAccess::setSampleFolderIfEmpty (int, const std::string&) {}
 bool EngineStateAccess::getCurve (int, StateCurveKind, StateCurveArea&) { return false; }
 void EngineStateAccess::setCurve (int, StateCurveKind, const StateCurveArea&) {}
 
-bool EngineStateAccess::getGroup (int, int&) { return false; }
-void EngineStateAccess::setGroup (int, int) {}
+bool EngineStateAccess::getGroup (int slot, int& group)
+{
+    const auto buffers = synthesizer != nullptr ? synthesizer->getInstrumentBuffers() : nullptr;
+
+    if (buffers == nullptr || slot < 0 || slot >= (int) buffers->size())
+        return false;
+
+    group = (*buffers)[(size_t) slot].group.load();
+    return true;
+}
+
+void EngineStateAccess::setGroup (int slot, int group)
+{
+    const auto buffers = synthesizer != nullptr ? synthesizer->getInstrumentBuffers() : nullptr;
+
+    if (buffers != nullptr && slot >= 0 && slot < (int) buffers->size())
+        (*buffers)[(size_t) slot].group = group;
+}

@@ -2,8 +2,12 @@
 
 #include "core/StateDocument.h"
 
+#include <memory>
+
+class DrumSlot;
 class KalvoSynthesizer;
 class QuonTymbaAudioProcessor;
+class ThumpPlayer;
 
 // The state document's view of one instance's engine: the slots' thump
 // players, grain buffers, sample voices and curve areas, and the group
@@ -37,6 +41,9 @@ public:
     void setGroup (int slot, int group) override;
 
 private:
+    DrumSlot* slotAt (int slot) const;
+    std::shared_ptr<ThumpPlayer> thumpPlayerAt (int slot) const;
+
     QuonTymbaAudioProcessor& processor;
     KalvoSynthesizer* synthesizer;
 };

@@ -1,6 +1,8 @@
 #include "core/PluginProcessor.h"
 #include "core/StateDocument.h"
 #include "core/StateText.h"
+#include "engine/KalvoSynthesizer.h"
+#include "engine/ThumpPlayer.h"
 #include "testhost/TestHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -239,14 +241,20 @@ namespace
         return block;
     }
 
-    void fillRandomState (QuonTymbaAudioProcessor& processor, unsigned seed)
+    // Slots 1 and 9 of the layout below are kicks: one plays an embedded
+    // thump, the other a user's file when one is given.
+    void fillRandomState (QuonTymbaAudioProcessor& processor, unsigned seed, const juce::File& userThump = {})
     {
         std::mt19937_64 random (seed);
         std::uniform_real_distribution<double> unit (0.0, 1.0);
         static constexpr int types[kNumPlayableSlots] = { 1, 0, 3, 5, 6, 7, 4, 2, 1, 0 };
 
+        // As the mixer's type chooser does: the engine rebuilds the slot.
         for (int slot = 0; slot < kNumPlayableSlots; ++slot)
+        {
             processor.slotLayout.types[slot] = types[slot];
+            processor.getEventAggregator()->publishGuarded (kEventSlotTypeChanged, slot, false);
+        }
 
         for (int i = 0; i < kNumParameters; ++i)
             processor.parameters[i] = unit (random);
@@ -262,6 +270,18 @@ namespace
 
         processor.sequencerMode = true;
         processor.sequencerShuffle = 0.37f;
+
+        if (auto synthesizer = processor.getSynthesizer())
+        {
+            for (int slot = 0; slot < kNumSlots; ++slot)
+                (*synthesizer->getInstrumentBuffers())[(size_t) slot].group = (slot * 7) % 3;
+
+            if (auto player = synthesizer->getDrumSlot (1).getThumpPlayer())
+                player->setThumpByName ("kick_5");
+
+            if (auto player = synthesizer->getDrumSlot (9).getThumpPlayer(); player != nullptr && userThump.existsAsFile())
+                player->setThumpFromFile (userThump.getFullPathName().toStdString());
+        }
 
         for (auto& entry : processor.sequencerSteps.entries)
         {
@@ -290,12 +310,36 @@ namespace
             ASSERT_EQ (a.sequencerSteps.entries[n].trigger.load(), b.sequencerSteps.entries[n].trigger.load()) << "entry " << n;
             ASSERT_EQ (a.sequencerSteps.entries[n].open.load(), b.sequencerSteps.entries[n].open.load()) << "entry " << n;
         }
+
+        const auto synthA = a.getSynthesizer(), synthB = b.getSynthesizer();
+        ASSERT_TRUE (synthA != nullptr && synthB != nullptr);
+
+        for (int slot = 0; slot < kNumSlots; ++slot)
+        {
+            EXPECT_EQ ((*synthA->getInstrumentBuffers())[(size_t) slot].group.load(),
+                       (*synthB->getInstrumentBuffers())[(size_t) slot].group.load()) << "slot " << slot;
+
+            const auto playerA = synthA->getDrumSlot (slot).getThumpPlayer();
+            const auto playerB = synthB->getDrumSlot (slot).getThumpPlayer();
+            ASSERT_EQ (playerA != nullptr, playerB != nullptr) << "slot " << slot;
+
+            if (playerA != nullptr)
+            {
+                EXPECT_EQ (playerA->getThumpData().getName(), playerB->getThumpData().getName()) << "slot " << slot;
+                EXPECT_EQ (playerA->getThumpData().path, playerB->getThumpData().path) << "slot " << slot;
+            }
+        }
     }
 }
 
 //==============================================================================
 TEST (StateRoundTrip, EverythingSurvivesGetSetGetOnANewInstance)
 {
+    TempFolder temp;
+    const auto userThump = temp.file ("my thump.wav");
+    const auto wav = wavBytes (3000);
+    ASSERT_TRUE (userThump.replaceWithData (wav.getData(), wav.getSize()));
+
     for (const bool prepared : { false, true })
     {
         SCOPED_TRACE (prepared ? "prepared" : "unprepared");
@@ -304,7 +348,7 @@ TEST (StateRoundTrip, EverythingSurvivesGetSetGetOnANewInstance)
         if (prepared)
             first.prepare (44100.0, 512);
 
-        fillRandomState (first.tymba(), 7);
+        fillRandomState (first.tymba(), 7, userThump);
         const auto written = first.getState();
 
         TestHost second;
@@ -1026,9 +1070,14 @@ TEST (StateReader, BrokenUtf8InAPathIsReplacedNotRefused)
 //==============================================================================
 TEST (StateLoadBeforePrepare, LoadedValuesStandAfterTheFirstPrepare)
 {
+    TempFolder temp;
+    const auto userThump = temp.file ("thump.wav");
+    const auto wav = wavBytes (3000);
+    ASSERT_TRUE (userThump.replaceWithData (wav.getData(), wav.getSize()));
+
     TestHost source;
     source.prepare (44100.0, 512);
-    fillRandomState (source.tymba(), 19);
+    fillRandomState (source.tymba(), 19, userThump);
     const auto written = source.getState();
 
     TestHost host;
@@ -1041,4 +1090,37 @@ TEST (StateLoadBeforePrepare, LoadedValuesStandAfterTheFirstPrepare)
     // A second prepare, at another rate, builds nothing either.
     host.prepare (48000.0, 256);
     expectSameState (source.tymba(), host.tymba());
+}
+
+TEST (StateWriter, AFreshPreparedInstanceWritesItsEngineFields)
+{
+    TestHost host;
+    host.prepare (44100.0, 512);
+    const auto root = parse (textOf (host.getState()));
+    ASSERT_NE (root, nullptr);
+
+    EXPECT_EQ (root->getStringAttribute ("data_version"), "1");
+    EXPECT_EQ (root->getStringAttribute ("param_2047"), "0.5");
+
+    const char* types[kNumPlayableSlots] = { "0", "0", "0", "1", "1", "2", "2", "2", "3", "4" };
+    auto synthesizer = host.tymba().getSynthesizer();
+
+    for (int slot = 0; slot < kNumPlayableSlots; ++slot)
+        EXPECT_EQ (root->getStringAttribute ("drum_slot_" + juce::String (slot) + "_type"), types[slot]);
+
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto thump = synthesizer->getDrumSlot (slot).getThumpPlayer()->getThumpData();
+        EXPECT_FALSE (thump.name.empty());
+        EXPECT_EQ (root->getStringAttribute ("param_thump_name_" + juce::String (slot)).toStdString(), thump.name);
+        EXPECT_EQ (root->getStringAttribute ("param_thump_path_" + juce::String (slot)), "");
+    }
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        EXPECT_EQ (root->getStringAttribute ("instrument_buffer_to_group_" + juce::String (slot)), slot < 3 ? "0" : "1");
+
+    EXPECT_EQ (root->getStringAttribute ("sequencerMode"), "0");
+    EXPECT_EQ (root->getStringAttribute ("sequencerShuffle"), "0");
+    ASSERT_NE (root->getChildByName ("sequencerDataElement"), nullptr);
+    EXPECT_EQ (root->getChildByName ("sequencerDataElement")->getNumChildElements(), 0);
 }
