@@ -167,6 +167,11 @@ void QuonTymbaAudioProcessor::limitOutput (juce::AudioBuffer<float>& buffer)
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
+            // The last guard before the host: a NaN or infinity would pass the
+            // comparisons below untouched and reach the speakers.
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+
             const float x = std::abs (samples[i]);
 
             if (x > 1.0f && gain > 1.0f / x)

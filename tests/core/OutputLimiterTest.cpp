@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -113,4 +114,23 @@ TEST (OutputLimiter, HoldsTheRenderedMainPairAtFullScale)
 
     // The slot's own pair is passed on as rendered.
     EXPECT_FLOAT_EQ (out.getSample (6, 100), 5.0f);
+}
+
+TEST (OutputLimiter, NonFiniteSamplesLeaveAsSilenceAndKeepTheGain)
+{
+    TestHost host;
+    auto& p = host.tymba();
+
+    auto buffer = constant (2, 3, 0.5f);
+    buffer.setSample (0, 0, std::numeric_limits<float>::quiet_NaN());
+    buffer.setSample (0, 1, std::numeric_limits<float>::infinity());
+    buffer.setSample (1, 2, -std::numeric_limits<float>::infinity());
+    p.limitOutput (buffer);
+
+    EXPECT_EQ (buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 1), 0.0f);
+    EXPECT_EQ (buffer.getSample (1, 2), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 2), 0.5f);
+    EXPECT_TRUE (std::isfinite (p.outputLimiterGain[0]));
+    EXPECT_EQ (p.outputLimiterGain[0], 1.0f);
 }
