@@ -327,9 +327,9 @@ void KalvoVoice::detach()
     }
 }
 
+// Called by the slot on the audio thread, between this voice's renders.
 void KalvoVoice::sampleRateChanged()
 {
-    const juce::ScopedLock sl (lock);
     distortion.setAmount (-1.0f);
 }
 
