@@ -39,32 +39,55 @@ void EngineStateAccess::applySlotTypes()
     }
 }
 
-bool EngineStateAccess::hasThumpPlayer (int slot) { return thumpPlayerAt (slot) != nullptr; }
+// A playable slot that is not built yet keeps the document's thump for its
+// build when its type is the kick: hosts often restore a project before they
+// prepare the plug-in, and may save it again before preparing.
+DrumSlot* EngineStateAccess::unbuiltKickSlotAt (int slot) const
+{
+    auto* drumSlot = slotAt (slot);
+
+    if (drumSlot == nullptr || drumSlot->hasBeenBuilt() || processor.slotLayout.types[slot] != kKick)
+        return nullptr;
+
+    return drumSlot;
+}
+
+bool EngineStateAccess::hasThumpPlayer (int slot)
+{
+    return thumpPlayerAt (slot) != nullptr || unbuiltKickSlotAt (slot) != nullptr;
+}
 
 bool EngineStateAccess::getThump (int slot, std::string& name, std::string& path)
 {
-    const auto player = thumpPlayerAt (slot);
+    if (const auto player = thumpPlayerAt (slot))
+    {
+        // The player copies its record under kickBufferLock.
+        auto thump = player->getThumpData();
+        name = thump.getName();
+        path = thump.path;
+        return true;
+    }
 
-    if (player == nullptr)
-        return false;
+    if (auto* unbuilt = unbuiltKickSlotAt (slot))
+        return unbuilt->getPendingThump (name, path);
 
-    // The player copies its record under kickBufferLock.
-    auto thump = player->getThumpData();
-    name = thump.getName();
-    path = thump.path;
-    return true;
+    return false;
 }
 
 void EngineStateAccess::setThumpByName (int slot, const std::string& name)
 {
     if (const auto player = thumpPlayerAt (slot))
         player->setThumpByName (name);
+    else if (auto* unbuilt = unbuiltKickSlotAt (slot))
+        unbuilt->setPendingThump (name, {});
 }
 
 void EngineStateAccess::setThumpFromFile (int slot, const std::string& path)
 {
     if (const auto player = thumpPlayerAt (slot))
         player->setThumpFromFile (path);
+    else if (auto* unbuilt = unbuiltKickSlotAt (slot))
+        unbuilt->setPendingThump ({}, path);
 }
 
 // Grain buffers, sample voices and curve areas come with their instruments;

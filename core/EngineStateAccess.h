@@ -43,6 +43,7 @@ public:
 private:
     DrumSlot* slotAt (int slot) const;
     std::shared_ptr<ThumpPlayer> thumpPlayerAt (int slot) const;
+    DrumSlot* unbuiltKickSlotAt (int slot) const;
 
     QuonTymbaAudioProcessor& processor;
     KalvoSynthesizer* synthesizer;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GranularBuffer;
@@ -111,6 +112,14 @@ public:
 
     std::shared_ptr<KickBuffer> getKickBuffer() const;
     std::shared_ptr<ThumpPlayer> getThumpPlayer() const;
+
+    // A kick thump that a state document chose before the slot was built: the
+    // kick build loads it (the file when there is a path, else the name) in
+    // place of the default thump, so that a host restoring its project before
+    // preparing keeps the user's sound.
+    void setPendingThump (const std::string& name, const std::string& path);
+    bool getPendingThump (std::string& name, std::string& path) const;
+
     std::shared_ptr<GranularBuffer> getFirstGranularBuffer() const;
     std::shared_ptr<SamplePlayerVoice> getSamplePlayerVoice() const;
     std::shared_ptr<MorviVoice> getMorviVoice() const;
@@ -163,6 +172,9 @@ private:
     // the kick voice's own code.
     void buildKickVoices();
     void releaseKickObjects();
+
+    std::string pendingThumpName, pendingThumpPath;
+    bool hasPendingThump = false;
 
     std::atomic<bool> kickBufferDirtyRequested { false };
     std::atomic<bool> sampleRatePending { false };

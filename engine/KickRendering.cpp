@@ -15,6 +15,17 @@ void DrumSlot::buildKickVoices()
     // The slot's player is the one the kick page loads and the state saves;
     // each voice plays its own copy of it.
     thumpPlayer = std::make_shared<ThumpPlayer> (parameters, aggregator, "_drumslot_thumpPlayer", slot);
+    thumpPlayer->setThumpByName ("kick_16");
+
+    if (hasPendingThump)
+    {
+        if (! pendingThumpPath.empty())
+            thumpPlayer->setThumpFromFile (pendingThumpPath);
+        else
+            thumpPlayer->setThumpByName (pendingThumpName);
+
+        hasPendingThump = false;
+    }
 
     for (int i = 0; i < 3; ++i)
     {
@@ -33,6 +44,26 @@ void DrumSlot::buildKickVoices()
 
     for (int i = 0; i < 3; ++i)
         bufferVoices.push_back (std::make_shared<KalvoBufferVoice> (slot, parameters, kickBuffer));
+}
+
+void DrumSlot::setPendingThump (const std::string& name, const std::string& path)
+{
+    const juce::ScopedLock sl (slotLock);
+    pendingThumpName = name;
+    pendingThumpPath = path;
+    hasPendingThump = true;
+}
+
+bool DrumSlot::getPendingThump (std::string& name, std::string& path) const
+{
+    const juce::ScopedLock sl (slotLock);
+
+    if (! hasPendingThump)
+        return false;
+
+    name = pendingThumpName.empty() ? ThumpData::fileNameWithoutExtension (pendingThumpPath) : pendingThumpName;
+    path = pendingThumpPath;
+    return true;
 }
 
 void DrumSlot::releaseKickObjects()
