@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -1123,4 +1124,36 @@ TEST (StateWriter, AFreshPreparedInstanceWritesItsEngineFields)
     EXPECT_EQ (root->getStringAttribute ("sequencerShuffle"), "0");
     ASSERT_NE (root->getChildByName ("sequencerDataElement"), nullptr);
     EXPECT_EQ (root->getChildByName ("sequencerDataElement")->getNumChildElements(), 0);
+}
+
+TEST (StateConcurrency, GetAndSetWhileTheAudioThreadRenders)
+{
+    TestHost source;
+    source.prepare (44100.0, 256);
+    fillRandomState (source.tymba(), 23);
+    source.tymba().sequencerMode = false;
+    const auto loaded = source.getState();
+
+    TestHost host;
+    host.prepare (44100.0, 256);
+    const auto initial = host.getState();
+
+    std::atomic<bool> stop { false };
+    std::thread audio ([&]
+    {
+        for (int block = 0; ! stop.load(); ++block)
+            host.process (256, { { 0, TestHost::noteOn (block % 12, 0.8f) } });
+    });
+
+    for (int round = 0; round < 6; ++round)
+    {
+        host.setState (round % 2 == 0 ? loaded : initial);
+        EXPECT_FALSE (host.getState().isEmpty());
+    }
+
+    stop = true;
+    audio.join();
+
+    host.setState (loaded);
+    EXPECT_EQ (textOf (host.getState()), textOf (loaded));
 }
