@@ -36,7 +36,6 @@ ThumpPlayer::ThumpPlayer (ParamValue* parametersToUse, std::shared_ptr<EventAggr
 
 ThumpPlayer::~ThumpPlayer()
 {
-    const juce::ScopedLock sl (kickBufferLock);
     clearFollowers();
 }
 
@@ -335,14 +334,18 @@ void ThumpPlayer::addFollower (std::shared_ptr<ThumpPlayer> follower)
 
 void ThumpPlayer::clearFollowers()
 {
-    const juce::ScopedLock sl (kickBufferLock);
+    std::vector<std::shared_ptr<ThumpPlayer>> released;
 
-    publishSound (nullptr);
-    master.reset();
+    {
+        const juce::ScopedLock sl (kickBufferLock);
+        publishSound (nullptr);
+        master.reset();
+        released = std::move (followers);
+        followers.clear();
+    }
 
-    auto released = std::move (followers);
-    followers.clear();
-
+    // Let go outside kickBufferLock: a follower released for the last time
+    // leaves its event bus, and eventLock ranks above kickBufferLock.
     for (const auto& follower : released)
         if (follower != nullptr)
             follower->clearFollowers();

@@ -53,10 +53,13 @@ namespace
             return true;
         }
 
+        // A slot loads its thump players under its own locks, so those come
+        // before kickBufferLock.
         int renderedLength()
         {
+            const auto kickBuffer = slot().getKickBuffer();
             const juce::ScopedLock kl (kickBufferLock);
-            return slot().getKickBuffer()->length.load();
+            return kickBuffer->length.load();
         }
     };
 

@@ -561,6 +561,30 @@ TEST_F (ThumpPlayerTest, FollowersTakeTheMastersThump)
     }
 }
 
+TEST_F (ThumpPlayerTest, ReleasingFollowersKeepsTheLockOrder)
+{
+    // A slot rebuild holds eventLock while its players load under
+    // kickBufferLock; a follower let go for the last time leaves its event
+    // bus under eventLock, so that must not happen inside kickBufferLock.
+    // The thread sanitizer reports the two orders even on one thread.
+    auto aggregator = std::make_shared<EventAggregator> ("thump order test");
+    auto master = std::make_shared<ThumpPlayer> (parameters, aggregator, "_master", slot);
+
+    {
+        auto follower = std::make_shared<ThumpPlayer> (parameters, aggregator, "_follower", slot);
+        follower->setMaster (master);
+        master->addFollower (follower);
+    }
+
+    {
+        const juce::ScopedLock rebuilding (eventLock);
+        ASSERT_TRUE (master->setThumpByName ("kick_8"));
+    }
+
+    master->clearFollowers();
+    EXPECT_FALSE (master->isLoaded());
+}
+
 TEST_F (ThumpPlayerTest, PlayingNeverWaitsForTheKickBufferLock)
 {
     auto player = makePlayer();
