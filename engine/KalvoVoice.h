@@ -78,7 +78,6 @@ public:
     float getEnvelope() const noexcept { return envelope; }
     float getEnvelopeCoefficient() const noexcept { return envelopeCoefficient; }
     float getEndPitch() const noexcept { return endPitch; }
-    float getPitchIncrement() const noexcept { return pitchIncrement; }
     float getVelocityGain() const noexcept { return velocityGain; }
 
 private:
