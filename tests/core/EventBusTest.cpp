@@ -1,5 +1,6 @@
 #include "core/EventBus.h"
 #include "core/ProcessWide.h"
+#include "testhost/LockHeldElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -208,21 +209,10 @@ TEST (EventBus, TryPublishDropsInsteadOfWaitingForAnotherThread)
     Recorder listener (bus);
     bus->subscribe (kEventNotePlayed, &listener);
 
-    std::atomic<bool> held { false }, release { false };
-    std::thread holder ([&]
     {
-        const juce::ScopedLock sl (eventLock);
-        held = true;
-        while (! release)
-            std::this_thread::yield();
-    });
-
-    while (! held)
-        std::this_thread::yield();
-
-    EXPECT_FALSE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
-    release = true;
-    holder.join();
+        const LockHeldElsewhere held (eventLock);
+        EXPECT_FALSE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
+    }
 
     EXPECT_TRUE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
     EXPECT_EQ (listener.received.size(), 1u);

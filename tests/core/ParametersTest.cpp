@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
+#include "testhost/LockHeldElsewhere.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -228,23 +229,12 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
     auto& p = host.tymba();
     ParameterSpy spy (p.getEventAggregator());
 
-    std::atomic<bool> held { false }, release { false };
-    std::thread holder ([&]
     {
-        const juce::ScopedLock sl (eventLock);
-        held = true;
-        while (! release)
-            std::this_thread::yield();
-    });
+        const LockHeldElsewhere held (eventLock);
+        std::thread audio ([&] { p.AudioProcessor::getParameters()[3]->setValue (0.75f); });
+        audio.join(); // would hang here if the write waited for eventLock
+    }
 
-    while (! held)
-        std::this_thread::yield();
-
-    std::thread audio ([&] { p.AudioProcessor::getParameters()[3]->setValue (0.75f); });
-    audio.join(); // would hang here if the write waited for eventLock
-
-    release = true;
-    holder.join();
     EXPECT_EQ (p.parameters[3].load(), 0.75);
     EXPECT_TRUE (spy.indices.empty());
 }

@@ -2,6 +2,7 @@
 
 #include "TestVoices.h"
 #include "core/ProcessWide.h"
+#include "testhost/LockHeldElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -254,21 +255,11 @@ TEST (DrumSlotThreads, FindFreeVoiceDropsTheNoteWhileAnotherThreadHoldsTheSlot)
     SlotFixture f;
     f.slot->installVoices (kTom, levelVoices (2, f.parameters.values, 0.25f, 0.25f));
 
-    juce::WaitableEvent locked, release;
-    std::thread holder ([&]
     {
-        const juce::ScopedLock sl (f.slot->slotLock);
-        locked.signal();
-        release.wait (-1);
-    });
-
-    locked.wait (-1);
-    {
+        const LockHeldElsewhere held (f.slot->slotLock);
         const juce::ScopedLock rl (f.slot->renderLock);
         EXPECT_EQ (f.slot->findFreeVoice(), nullptr);
     }
-    release.signal();
-    holder.join();
 
     const juce::ScopedLock rl (f.slot->renderLock);
     EXPECT_NE (f.slot->findFreeVoice(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/ProcessWide.h"
 #include "core/Random15.h"
+#include "testhost/LockHeldElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -142,14 +143,7 @@ TEST (SynthesizerThreads, ABlockRendersWhileAnotherThreadHoldsTheEventLock)
     Engine engine;
     auto voices = engine.inject (0, 0.1f, 0.1f);
 
-    juce::WaitableEvent locked, release;
-    std::thread holder ([&]
-    {
-        const juce::ScopedLock sl (eventLock);
-        locked.signal();
-        release.wait (-1);
-    });
-    locked.wait (-1);
+    auto held = std::make_unique<LockHeldElsewhere> (eventLock);
 
     setCurrentSampleRate (48000.0);
 
@@ -163,8 +157,7 @@ TEST (SynthesizerThreads, ABlockRendersWhileAnotherThreadHoldsTheEventLock)
 
     finishOrAbort (renderedFuture, "a block while eventLock was held");
     audio.join();
-    release.signal();
-    holder.join();
+    held.reset();
 
     EXPECT_EQ (startsOf (voices), 1);
     EXPECT_EQ (currentSampleRate.load(), 44100.0);
