@@ -1,6 +1,7 @@
 #include "testhost/TestHost.h"
 
 #include "core/PluginProcessor.h"
+#include "testhost/AllocationCounter.h"
 
 #include <atomic>
 
@@ -142,7 +143,20 @@ juce::AudioBuffer<float>& TestHost::process (int numSamples, const std::vector<M
 
     {
         const juce::ScopedLock sl (plugin->getCallbackLock());
-        plugin->processBlock (block, midiBuffer);
+
+        if (countingAllocations)
+        {
+            const auto before = allocationCounter::allocationsOnThisThread();
+            {
+                const allocationCounter::Scope counting;
+                plugin->processBlock (block, midiBuffer);
+            }
+            processBlockAllocations += allocationCounter::allocationsOnThisThread() - before;
+        }
+        else
+        {
+            plugin->processBlock (block, midiBuffer);
+        }
     }
 
     if (playHeadState.advance)
@@ -178,6 +192,12 @@ juce::AudioBuffer<float> TestHost::render (int numSamples, const std::vector<Mid
     }
 
     return out;
+}
+
+void TestHost::countAudioThreadAllocations (bool shouldCount)
+{
+    countingAllocations = shouldCount;
+    processBlockAllocations = 0;
 }
 
 void TestHost::setTransport (const Transport& newTransport)

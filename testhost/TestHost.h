@@ -54,6 +54,11 @@ public:
     // concatenated output; MIDI offsets are relative to the start of the run.
     juce::AudioBuffer<float> render (int numSamples, const std::vector<Midi>& midi = {});
 
+    // Counts the heap allocations made inside processBlock (and nowhere else)
+    // while on; the audio path must make none.
+    void countAudioThreadAllocations (bool shouldCount);
+    long audioThreadAllocations() const { return processBlockAllocations; }
+
     void setTransport (const Transport& newTransport);
     void removePlayHead();
     Transport& transport() { return playHeadState; }
@@ -86,6 +91,8 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> openedEditor;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midiBuffer;
+    bool countingAllocations = false;
+    long processBlockAllocations = 0;
     double rate = 44100.0;
     int blockSize = 512;
 };
