@@ -79,11 +79,8 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
     // JUCE deletes the editor before the processor; should one still be open,
     // it is given time to go without holding processorLock, which its own
     // destructor takes. The wait is bounded so that shutdown always finishes.
-    const auto editorActive = [this]
-    {
-        const juce::ScopedLock sl (getCallbackLock()); // the lock editorBeingDeleted takes
-        return getActiveEditor() != nullptr;
-    };
+    // getActiveEditor reads under the lock that editorBeingDeleted takes.
+    const auto editorActive = [this] { return getActiveEditor() != nullptr; };
 
     for (int step = 0; step < 500 && editorActive(); ++step)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
