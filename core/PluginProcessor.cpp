@@ -36,18 +36,11 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     for (int i = 0; i < kNumParameters; ++i)
         addParameter (new HostParameter (*this, i));
 
-    for (int slot = 0; slot < kNumSlots; ++slot)
-    {
-        stepExtraChance[slot] = 0.0f;
-        stepSkipChance[slot] = 0.0f;
-    }
-
-    sequencerSteps.clear();
-
+    // The chances, the steps, the limiter gains and the slot layout with its
+    // note offsets start in their initial state from their own initialisers.
     const juce::ScopedLock sl (processorLock);
 
     name = "QuonTymbaAudioProcessor";
-    outputLimiterGain[0] = outputLimiterGain[1] = 1.0f;
 
     buildNoteFrequencyTable();
     buildWavetables();
@@ -56,7 +49,6 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     synthesizer = std::make_shared<KalvoSynthesizer> (parameters, aggregator, this, &slotLayout);
 
     aggregator->subscribe (kEventSlotTypeChanged, this);
-    slotLayout.updateNoteOffsets();
     startTimer (100);
 }
 

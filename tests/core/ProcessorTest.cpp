@@ -41,6 +41,31 @@ TEST (Processor, AnswersTheHostsQuestions)
     EXPECT_TRUE (JucePlugin_IsSynth);
 }
 
+TEST (Processor, ANewInstanceStartsWithAnIdleSequencerAndAnOpenLimiter)
+{
+    TestHost host;
+    auto& p = host.tymba();
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        EXPECT_EQ (p.stepExtraChance[slot].load(), 0.0f) << slot;
+        EXPECT_EQ (p.stepSkipChance[slot].load(), 0.0f) << slot;
+    }
+
+    int setBytes = 0;
+    for (const auto& entry : p.sequencerSteps.entries)
+        setBytes += entry.trigger + entry.open;
+
+    EXPECT_EQ (setBytes, 0);
+    EXPECT_FALSE (p.sequencerMode.load());
+    EXPECT_EQ (p.sequencerLoopMode.load(), 0);
+    EXPECT_EQ (p.sequencerShuffle.load(), 0.0f);
+    EXPECT_FALSE (p.sequencerAutoplay.load());
+    EXPECT_EQ (p.outputLimiterGain[0], 1.0f);
+    EXPECT_EQ (p.outputLimiterGain[1], 1.0f);
+    EXPECT_EQ (p.slotLayout.noteOffsets[9], 11);
+}
+
 TEST (Processor, SixteenNamedStereoOutputsAndNoInputs)
 {
     TestHost host;
