@@ -120,8 +120,10 @@ int run (const juce::String& formatName, const juce::String& location)
     instance->prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> buffer (instance->getTotalNumOutputChannels(), 512);
     juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 36, 1.0f), 10);
-    bool finite = true;
+    // Note 24 is the first note of slot 0, a kick in the default layout.
+    midi.addEvent (juce::MidiMessage::noteOn (1, 24, 1.0f), 10);
+    bool finite = true, withinFullScale = true;
+    float mainPeak = 0.0f;
 
     for (int block = 0; block < 20; ++block)
     {
@@ -130,11 +132,25 @@ int run (const juce::String& formatName, const juce::String& location)
         midi.clear();
 
         for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                finite = finite && std::isfinite (buffer.getSample (c, i)) && std::abs (buffer.getSample (c, 0)) <= 1.0f;
+            {
+                const float sample = buffer.getSample (c, i);
+                finite = finite && std::isfinite (sample);
+
+                // Only the main pair goes through the output limiter.
+                if (c < 2)
+                {
+                    withinFullScale = withinFullScale && std::abs (sample) <= 1.0f;
+                    mainPeak = juce::jmax (mainPeak, std::abs (sample));
+                }
+            }
+        }
     }
 
-    check (finite, "rendered blocks are finite and within full scale on the main pair");
+    check (finite, "rendered blocks are finite on every channel");
+    check (withinFullScale, "the main pair stays within full scale");
+    check (mainPeak > 0.01f, "a note is heard on the main pair (peak " + juce::String (mainPeak) + ")");
 
     juce::MemoryBlock state;
     instance->getStateInformation (state);
