@@ -1,31 +1,14 @@
 #include "core/EventBus.h"
 #include "core/ProcessWide.h"
+#include "testhost/EventRecorder.h"
 #include "testhost/LockHeldElsewhere.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 
 namespace
 {
-struct Recorder : EventListener
-{
-    using EventListener::EventListener;
-    ~Recorder() override { stopListening(); }
-
-    void onEvent (int id, int value) override
-    {
-        received.emplace_back (id, value);
-
-        if (handler)
-            handler (id, value);
-    }
-
-    std::vector<std::pair<int, int>> received;
-    std::function<void (int, int)> handler;
-};
-
 std::shared_ptr<EventAggregator> makeBus()
 {
     return std::make_shared<EventAggregator> ("test");
@@ -42,7 +25,7 @@ TEST (EventBus, DeliversInSubscriptionOrderOnlyToMatchingIds)
 {
     auto bus = makeBus();
     std::vector<int> order;
-    Recorder a (bus), b (bus), c (bus);
+    EventRecorder a (bus), b (bus), c (bus);
     a.handler = [&] (int, int) { order.push_back (1); };
     b.handler = [&] (int, int) { order.push_back (2); };
     c.handler = [&] (int, int) { order.push_back (3); };
@@ -53,25 +36,25 @@ TEST (EventBus, DeliversInSubscriptionOrderOnlyToMatchingIds)
 
     EXPECT_TRUE (bus->publishGuarded (kEventRefreshGui, 1, false));
     EXPECT_EQ (order, (std::vector<int> { 2, 1 }));
-    EXPECT_TRUE (c.received.empty());
+    EXPECT_TRUE (c.events.empty());
 }
 
 TEST (EventBus, SubscribingTwiceLeavesOnePair)
 {
     auto bus = makeBus();
-    Recorder listener (bus);
+    EventRecorder listener (bus);
     bus->subscribe (kEventSlotSelected, &listener);
     bus->subscribe (kEventSlotSelected, &listener);
 
     EXPECT_EQ (bus->getNumSubscriptions(), 1u);
     bus->publishGuarded (kEventSlotSelected, 4, false);
-    EXPECT_EQ (listener.received.size(), 1u);
+    EXPECT_EQ (listener.events.size(), 1u);
 }
 
 TEST (EventBus, NestedEventsAreDroppedUnlessNestingIsAllowedUpToDepthThree)
 {
     auto bus = makeBus();
-    Recorder listener (bus);
+    EventRecorder listener (bus);
     bus->subscribe (kEventParameterChanged, &listener);
     bus->subscribe (kEventRefreshGui, &listener);
 
@@ -91,7 +74,7 @@ TEST (EventBus, NestedEventsAreDroppedUnlessNestingIsAllowedUpToDepthThree)
     EXPECT_TRUE (bus->publishGuarded (kEventParameterChanged, 0, true));
 
     std::vector<int> values;
-    for (const auto& [id, value] : listener.received)
+    for (const auto& [id, value] : listener.events)
     {
         EXPECT_EQ (id, kEventParameterChanged);
         values.push_back (value);
@@ -118,7 +101,7 @@ TEST (EventBus, DisabledBusDeliversNothingWhileOthersStillReceiveBroadcasts)
 {
     auto first = makeBus();
     auto second = makeBus();
-    Recorder one (first), two (second);
+    EventRecorder one (first), two (second);
     first->subscribe (kEventSampleRateChanged, &one);
     second->subscribe (kEventSampleRateChanged, &two);
 
@@ -126,29 +109,29 @@ TEST (EventBus, DisabledBusDeliversNothingWhileOthersStillReceiveBroadcasts)
     EXPECT_FALSE (first->publishGuarded (kEventSampleRateChanged, 0, false));
     EventAggregator::broadcastToAll (kEventSampleRateChanged, 0);
 
-    EXPECT_TRUE (one.received.empty());
-    EXPECT_EQ (two.received.size(), 1u);
+    EXPECT_TRUE (one.events.empty());
+    EXPECT_EQ (two.events.size(), 1u);
 }
 
 TEST (EventBus, DisabledListenerIsSkipped)
 {
     auto bus = makeBus();
-    Recorder listener (bus);
+    EventRecorder listener (bus);
     bus->subscribe (kEventStateLoaded, &listener);
     listener.enabled = false;
 
     bus->publishGuarded (kEventStateLoaded, 0, false);
-    EXPECT_TRUE (listener.received.empty());
+    EXPECT_TRUE (listener.events.empty());
 }
 
 TEST (EventBus, DestroyedListenerLeavesNoPairBehind)
 {
     auto bus = makeBus();
-    Recorder stays (bus);
+    EventRecorder stays (bus);
     bus->subscribe (kEventRefreshGui, &stays);
 
     {
-        Recorder goes (bus);
+        EventRecorder goes (bus);
         bus->subscribe (kEventRefreshGui, &goes);
         bus->subscribe (kEventSlotSelected, &goes);
         bus->subscribe (kEventNotePlayed, &goes);
@@ -174,10 +157,10 @@ TEST (EventBus, ListenersUnsubscribedOrDestroyedMidDeliveryAreNotCalledAfterward
     auto bus = makeBus();
     std::vector<std::string> calls;
 
-    auto first = std::make_unique<Recorder> (bus);
-    auto second = std::make_unique<Recorder> (bus);
-    auto third = std::make_unique<Recorder> (bus);
-    auto fourth = std::make_unique<Recorder> (bus);
+    auto first = std::make_unique<EventRecorder> (bus);
+    auto second = std::make_unique<EventRecorder> (bus);
+    auto third = std::make_unique<EventRecorder> (bus);
+    auto fourth = std::make_unique<EventRecorder> (bus);
 
     for (auto* l : { first.get(), second.get(), third.get(), fourth.get() })
         bus->subscribe (kEventRefreshGui, l);
@@ -206,7 +189,7 @@ TEST (EventBus, ListenersUnsubscribedOrDestroyedMidDeliveryAreNotCalledAfterward
 TEST (EventBus, TryPublishDropsInsteadOfWaitingForAnotherThread)
 {
     auto bus = makeBus();
-    Recorder listener (bus);
+    EventRecorder listener (bus);
     bus->subscribe (kEventNotePlayed, &listener);
 
     {
@@ -215,7 +198,7 @@ TEST (EventBus, TryPublishDropsInsteadOfWaitingForAnotherThread)
     }
 
     EXPECT_TRUE (bus->tryPublishGuarded (kEventNotePlayed, 3, false));
-    EXPECT_EQ (listener.received.size(), 1u);
+    EXPECT_EQ (listener.events.size(), 1u);
 }
 
 // A listener that holds the last reference to its bus: destroying it must not
@@ -232,7 +215,7 @@ TEST (EventBusThreads, LastReferenceDroppedByAListenerDoesNotInvertLockOrder)
 
     for (int i = 0; i < 2000; ++i)
     {
-        auto listener = std::make_unique<Recorder> (makeBus());
+        auto listener = std::make_unique<EventRecorder> (makeBus());
         listener->aggregator->subscribe (kEventRefreshGui, listener.get());
         listener.reset();
     }

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
+#include "testhost/EventRecorder.h"
 #include "testhost/LockHeldElsewhere.h"
 #include "testhost/TestHost.h"
 
@@ -11,29 +12,6 @@
 #include <map>
 #include <set>
 #include <thread>
-
-namespace
-{
-struct ParameterSpy : EventListener
-{
-    explicit ParameterSpy (std::shared_ptr<EventAggregator> bus) : EventListener (std::move (bus))
-    {
-        aggregator->subscribe (kEventParameterChanged, this);
-    }
-
-    ~ParameterSpy() override { stopListening(); }
-
-    void onEvent (int, int value) override
-    {
-        indices.push_back (value);
-        if (handler)
-            handler (value);
-    }
-
-    std::vector<int> indices;
-    std::function<void (int)> handler;
-};
-} // namespace
 
 TEST (Parameters, NamesFollowTheSlotTypes)
 {
@@ -179,14 +157,14 @@ TEST (Parameters, HostWritesReachTheArrayAndTheEventBus)
 {
     TestHost host;
     auto& p = host.tymba();
-    ParameterSpy spy (p.getEventAggregator());
+    EventRecorder spy (p.getEventAggregator(), { kEventParameterChanged });
 
     p.AudioProcessor::getParameters()[7]->setValueNotifyingHost (0.25f);
     p.setParameter (1003, 0.75f);
 
     EXPECT_EQ (p.parameters[7].load(), 0.25);
     EXPECT_EQ (p.parameters[1003].load(), 0.75);
-    EXPECT_EQ (spy.indices, (std::vector<int> { 7, 1003 }));
+    EXPECT_EQ (spy.valuesOf (kEventParameterChanged), (std::vector<int> { 7, 1003 }));
 }
 
 TEST (Parameters, MixerParametersOnlyMarkTheGains)
@@ -211,15 +189,15 @@ TEST (Parameters, PageWritingInsideAParameterEventStillNestsToDepthThree)
 {
     TestHost host;
     auto& p = host.tymba();
-    ParameterSpy spy (p.getEventAggregator());
-    spy.handler = [&] (int index)
+    EventRecorder spy (p.getEventAggregator(), { kEventParameterChanged });
+    spy.handler = [&] (int, int index)
     {
         if (index < 10)
             p.setParameter (index + 1, 0.2f);
     };
 
     p.setParameter (0, 0.2f);
-    EXPECT_EQ (spy.indices, (std::vector<int> { 0, 1, 2, 3 }));
+    EXPECT_EQ (spy.valuesOf (kEventParameterChanged), (std::vector<int> { 0, 1, 2, 3 }));
     EXPECT_EQ (p.parameters[4].load(), (double) 0.2f) << "the write at depth 4 is stored, only its event is dropped";
 }
 
@@ -227,7 +205,7 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
 {
     TestHost host;
     auto& p = host.tymba();
-    ParameterSpy spy (p.getEventAggregator());
+    EventRecorder spy (p.getEventAggregator(), { kEventParameterChanged });
 
     {
         const LockHeldElsewhere held (eventLock);
@@ -236,7 +214,7 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
     }
 
     EXPECT_EQ (p.parameters[3].load(), 0.75);
-    EXPECT_TRUE (spy.indices.empty());
+    EXPECT_TRUE (spy.events.empty());
 }
 
 TEST (Parameters, IdsAreTheIndexAndStartWithALetterForLv2)

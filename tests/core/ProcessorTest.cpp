@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
+#include "testhost/EventRecorder.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -212,33 +213,23 @@ TEST (Processor, TwoInstancesKeepTheirOwnParametersAndBusesAndShareTheProcessVal
 
 TEST (Processor, SampleRateChangeIsAnnouncedToEveryInstanceOnce)
 {
-    struct Counter : EventListener
-    {
-        explicit Counter (std::shared_ptr<EventAggregator> bus) : EventListener (std::move (bus))
-        {
-            aggregator->subscribe (kEventSampleRateChanged, this);
-            aggregator->subscribe (kEventRefreshGui, this);
-        }
-        void onEvent (int id, int) override { ++(id == kEventSampleRateChanged ? rate : refresh); }
-        int rate = 0, refresh = 0;
-    };
-
     TestHost first, second;
     first.prepare (44100.0, 64); // moves the process-wide rate to a known value
     second.prepare (44100.0, 64);
 
-    Counter one (first.tymba().getEventAggregator());
-    Counter two (second.tymba().getEventAggregator());
+    EventRecorder one (first.tymba().getEventAggregator(), { kEventSampleRateChanged, kEventRefreshGui });
+    EventRecorder two (second.tymba().getEventAggregator(), { kEventSampleRateChanged, kEventRefreshGui });
+    const auto count = [] (const EventRecorder& r, int id) { return r.valuesOf (id).size(); };
 
     second.prepare (96000.0, 64);
-    EXPECT_EQ (two.rate, 2) << "its own bus, then the broadcast";
-    EXPECT_EQ (one.rate, 1);
-    EXPECT_EQ (one.refresh, 1);
-    EXPECT_EQ (two.refresh, 1);
+    EXPECT_EQ (count (two, kEventSampleRateChanged), 2u) << "its own bus, then the broadcast";
+    EXPECT_EQ (count (one, kEventSampleRateChanged), 1u);
+    EXPECT_EQ (count (one, kEventRefreshGui), 1u);
+    EXPECT_EQ (count (two, kEventRefreshGui), 1u);
 
     second.prepare (96000.0, 64);
-    EXPECT_EQ (two.rate, 2) << "the same rate again broadcasts nothing";
-    EXPECT_EQ (one.rate, 1);
+    EXPECT_EQ (count (two, kEventSampleRateChanged), 2u) << "the same rate again broadcasts nothing";
+    EXPECT_EQ (count (one, kEventSampleRateChanged), 1u);
 }
 
 TEST (Processor, SlotTypeChangeRecomputesTheNoteOffsets)

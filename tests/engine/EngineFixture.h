@@ -4,40 +4,13 @@
 #include "core/EventBus.h"
 #include "core/PluginProcessor.h"
 #include "engine/KalvoSynthesizer.h"
+#include "testhost/EventRecorder.h"
 #include "testhost/TestHost.h"
 
 #include <vector>
 
 namespace enginetest
 {
-    // Counts the events of some ids on one aggregator.
-    struct EventRecorder : EventListener
-    {
-        EventRecorder (std::shared_ptr<EventAggregator> bus, std::initializer_list<int> ids)
-            : EventListener (std::move (bus))
-        {
-            for (const int id : ids)
-                aggregator->subscribe (id, this);
-        }
-
-        ~EventRecorder() override { stopListening(); }
-
-        void onEvent (int id, int value) override { events.emplace_back (id, value); }
-
-        std::vector<int> valuesOf (int id) const
-        {
-            std::vector<int> values;
-
-            for (const auto& [eventId, value] : events)
-                if (eventId == id)
-                    values.push_back (value);
-
-            return values;
-        }
-
-        std::vector<std::pair<int, int>> events;
-    };
-
     // A prepared instance whose buses pass the signal unchanged (no drive,
     // distortion, limiter, compressor or sends, flat EQ), so that a slot's
     // known output can be followed to every output channel.
