@@ -2,10 +2,10 @@
 
 #include "core/PluginProcessor.h"
 
-HostParameter::HostParameter (QuonTymbaAudioProcessor& owner, int parameterIndex)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID { idFor (owner, parameterIndex), 1 }, {}),
+HostParameter::HostParameter (QuonTymbaAudioProcessor& owner, int indexInArray)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { idFor (owner, indexInArray), 1 }, {}),
       processor (owner),
-      index (parameterIndex)
+      index (indexInArray)
 {
 }
 

@@ -129,9 +129,9 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numSamples > kMaxBlockSize)
         return;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             // A tempo the host does not report, or reports as not above 0, keeps the last one.
             if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)

@@ -32,6 +32,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -42,6 +43,8 @@ public:
     // The index-based parameter operations, kept for the pages and for hosts
     // that still use them; VST3 and LV2 reach the same write path through the
     // parameter objects.
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;

@@ -2,9 +2,9 @@
 
 #include "core/PluginProcessor.h"
 
-QuonTymbaAudioProcessorEditor::QuonTymbaAudioProcessorEditor (QuonTymbaAudioProcessor& processor,
+QuonTymbaAudioProcessorEditor::QuonTymbaAudioProcessorEditor (QuonTymbaAudioProcessor& processorToEdit,
                                                               std::shared_ptr<EventAggregator> aggregatorToUse)
-    : juce::AudioProcessorEditor (processor), owner (processor), aggregator (std::move (aggregatorToUse))
+    : juce::AudioProcessorEditor (processorToEdit), owner (processorToEdit), aggregator (std::move (aggregatorToUse))
 {
     setSize (1000, 600);
 }

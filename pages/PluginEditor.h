@@ -12,7 +12,7 @@ class QuonTymbaAudioProcessor;
 class QuonTymbaAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    QuonTymbaAudioProcessorEditor (QuonTymbaAudioProcessor& processor, std::shared_ptr<EventAggregator> aggregator);
+    QuonTymbaAudioProcessorEditor (QuonTymbaAudioProcessor& processorToEdit, std::shared_ptr<EventAggregator> aggregator);
     ~QuonTymbaAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -5,8 +5,6 @@
 
 #include <atomic>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 static std::atomic<bool> preparedOnce { false };
 
 namespace juce

@@ -75,8 +75,10 @@ TEST (OutputLimiter, HalfScalePassesBitExactlyAndLoudSignalsStayAtFullScale)
             EXPECT_LE (buffer.getMagnitude (ch, 0, buffer.getNumSamples()), 1.0f);
 
             if (std::abs (c.amplitude) <= 1.0f)
+            {
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
+            }
         }
 
         // Only the main pair is limited.

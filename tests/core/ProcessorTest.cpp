@@ -147,8 +147,11 @@ TEST (Processor, RendersSilenceOnEveryLayoutBeforeAndAfterPrepare)
     for (bool mainOnly : { false, true })
     {
         TestHost host;
+
         if (mainOnly)
+        {
             ASSERT_TRUE (host.useMainBusOnly());
+        }
 
         host.prepare (48000.0, 256);
         const auto& out = host.process (256);
