@@ -3,28 +3,21 @@
 #include <algorithm>
 #include <thread>
 
-// The timers whose callbacks the current thread is running, innermost last, so
-// that a callback destroying its own timer is caught.
-static thread_local std::vector<const ExtendedTimer*>* runningOnThisThread = nullptr;
-
 namespace
 {
+// The timers whose callbacks the current thread is running, innermost last, so
+// that a callback destroying its own timer is caught.
+thread_local std::vector<const ExtendedTimer*> runningOnThisThread;
+
 struct RunningMark
 {
-    explicit RunningMark (const ExtendedTimer* timer)
-    {
-        thread_local std::vector<const ExtendedTimer*> stack;
-        runningOnThisThread = &stack;
-        stack.push_back (timer);
-    }
-
-    ~RunningMark() { runningOnThisThread->pop_back(); }
+    explicit RunningMark (const ExtendedTimer* timer) { runningOnThisThread.push_back (timer); }
+    ~RunningMark() { runningOnThisThread.pop_back(); }
 };
 
 bool isRunningOnThisThread (const ExtendedTimer* timer)
 {
-    return runningOnThisThread != nullptr
-        && std::find (runningOnThisThread->begin(), runningOnThisThread->end(), timer) != runningOnThisThread->end();
+    return std::find (runningOnThisThread.begin(), runningOnThisThread.end(), timer) != runningOnThisThread.end();
 }
 } // namespace
 
