@@ -153,12 +153,19 @@ TEST (Processor, RendersSilenceOnEveryLayoutBeforeAndAfterPrepare)
             ASSERT_TRUE (host.useMainBusOnly());
         }
 
-        host.prepare (48000.0, 256);
-        const auto& out = host.process (256);
-        ASSERT_EQ (out.getNumChannels(), mainOnly ? 2 : 32);
+        const auto expectSilence = [&] (const juce::AudioBuffer<float>& out, const char* when)
+        {
+            ASSERT_EQ (out.getNumChannels(), mainOnly ? 2 : 32) << when;
 
-        for (int c = 0; c < out.getNumChannels(); ++c)
-            EXPECT_EQ (out.getMagnitude (c, 0, out.getNumSamples()), 0.0f) << c;
+            for (int c = 0; c < out.getNumChannels(); ++c)
+                EXPECT_EQ (out.getMagnitude (c, 0, out.getNumSamples()), 0.0f) << when << ", channel " << c;
+        };
+
+        // Until the first preparation the slots have no voices, so even a note is silent.
+        expectSilence (host.process (256, { { 0, TestHost::noteOn (24) } }), "before prepare");
+
+        host.prepare (48000.0, 256);
+        expectSilence (host.process (256), "after prepare");
     }
 }
 
