@@ -1,6 +1,7 @@
 #include "engine/DrumSlot.h"
 
 #include "TestVoices.h"
+#include "WaitUntil.h"
 #include "core/ProcessWide.h"
 #include "testhost/LockHeldElsewhere.h"
 
@@ -35,22 +36,6 @@ namespace
         std::unique_ptr<DrumSlot> slot;
         VoiceStarter starter;
     };
-
-    template <typename Predicate>
-    bool waitUntil (Predicate done, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::Thread::yield();
-        }
-
-        return true;
-    }
 
     // A render voice that stays inside its render until the test lets it go.
     class GateVoice : public BaseVoice

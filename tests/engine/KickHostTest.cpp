@@ -4,6 +4,7 @@
 #include "engine/KalvoVoice.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/KickMeasure.h"
+#include "tests/engine/WaitUntil.h"
 #include "tests/engine/WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,7 @@ namespace
         // starts a pass, it never waits for one.
         bool renderFinishes()
         {
-            const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-            while (slot().renderThread.isRendering())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                juce::Thread::yield();
-            }
-
-            return true;
+            return waitUntil ([this] { return ! slot().renderThread.isRendering(); });
         }
 
         // A slot loads its thump players under its own locks, so those come

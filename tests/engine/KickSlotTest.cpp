@@ -4,6 +4,7 @@
 #include "engine/KalvoVoice.h"
 #include "tests/engine/KickMeasure.h"
 #include "tests/engine/TestVoices.h"
+#include "tests/engine/WaitUntil.h"
 #include "tests/engine/WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -49,23 +50,7 @@ namespace
                 slot.startKickBufferRender();
             }
 
-            return finishes ([&] { return ! slot.renderThread.isRendering(); });
-        }
-
-        template <typename Predicate>
-        static bool finishes (Predicate done)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-            while (! done())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                juce::Thread::yield();
-            }
-
-            return true;
+            return waitUntil ([&] { return ! slot.renderThread.isRendering(); });
         }
 
         ParamValue parameters[kNumParameters];
@@ -248,7 +233,7 @@ TEST (KickSlot, LoadingAThumpWhileTheSlotPlaysAndRenders)
     stop = true;
     loader.join();
     EXPECT_TRUE (finite);
-    EXPECT_TRUE (KickSlot::finishes ([&] { return ! k.slot.renderThread.isRendering(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! k.slot.renderThread.isRendering(); }));
 }
 
 TEST (KickSlot, ClearingTheSlotReleasesItsThumpPlayers)
