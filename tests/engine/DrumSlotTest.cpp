@@ -1,5 +1,6 @@
 #include "engine/DrumSlot.h"
 
+#include "DspTestSignals.h"
 #include "TestVoices.h"
 #include "WaitUntil.h"
 #include "core/ProcessWide.h"
@@ -13,11 +14,7 @@ using namespace testvoices;
 
 namespace
 {
-    struct Parameters
-    {
-        Parameters() { setDefaultParameterValues (values); }
-        ParamValue values[kNumParameters];
-    };
+    using Parameters = dsptest::ParameterArray;
 
     // A slot set up the way the synthesiser sets up slot 2.
     struct SlotFixture
@@ -26,7 +23,7 @@ namespace
         {
             slot = std::make_unique<DrumSlot>();
             slot->setIndex (2);
-            slot->setParameters (parameters.values);
+            slot->setParameters (parameters.data());
             slot->setAggregator (aggregator);
             slot->makeEmpty();
         }
@@ -64,13 +61,13 @@ namespace
 TEST (BaseVoice, ReadsItsOwnParameterBlockAndIsNamedAfterItsSlot)
 {
     Parameters parameters;
-    parameters.values[150 + 7] = 0.125;
-    const DummyDrum voice (3, parameters.values);
+    parameters.data()[150 + 7] = 0.125;
+    const DummyDrum voice (3, parameters.data());
 
     EXPECT_EQ (voice.slot, 3);
     EXPECT_EQ (voice.name, "sectionNr 3");
     EXPECT_EQ (voice.slotParameters[7].load(), 0.125);
-    EXPECT_EQ (voice.parameters, parameters.values);
+    EXPECT_EQ (voice.parameters, parameters.data());
 }
 
 TEST (BaseVoice, VelocityGainFollowsTheSensitivity)
@@ -82,8 +79,8 @@ TEST (BaseVoice, VelocityGainFollowsTheSensitivity)
     for (const auto& c : cases)
     {
         Parameters parameters;
-        parameters.values[kVelocitySensitivityIndex] = c.sensitivity;
-        EXPECT_NEAR (BaseVoice::velocityGain (c.velocity, parameters.values), c.gain, 1.0e-6f)
+        parameters.data()[kVelocitySensitivityIndex] = c.sensitivity;
+        EXPECT_NEAR (BaseVoice::velocityGain (c.velocity, parameters.data()), c.gain, 1.0e-6f)
             << "sensitivity " << c.sensitivity << " velocity " << c.velocity;
     }
 }
@@ -91,7 +88,7 @@ TEST (BaseVoice, VelocityGainFollowsTheSensitivity)
 TEST (BaseVoice, DummyDrumStaysActiveOnceStartedAndRendersNothing)
 {
     Parameters parameters;
-    DummyDrum voice (0, parameters.values);
+    DummyDrum voice (0, parameters.data());
     VoiceStarter starter;
 
     EXPECT_FALSE (voice.isVoiceActive());
@@ -140,7 +137,7 @@ TEST (DrumSlot, BuildsTheVoicesOfEachType)
 TEST (DrumSlot, InstalledVoicesGetTheirDefaultsAndAreDetachedWhenReplaced)
 {
     SlotFixture f;
-    auto voices = levelVoices (2, f.parameters.values, 0.25f, 0.5f);
+    auto voices = levelVoices (2, f.parameters.data(), 0.25f, 0.5f);
     f.slot->installVoices (kTom, voices);
 
     for (const auto& voice : voices)
@@ -159,7 +156,7 @@ TEST (DrumSlot, InstalledVoicesGetTheirDefaultsAndAreDetachedWhenReplaced)
 TEST (DrumSlot, EachNoteEndsTheSoundingVoicesWithTailAndTakesTheFirstIdleOne)
 {
     SlotFixture f;
-    auto voices = levelVoices (2, f.parameters.values, 0.25f, 0.25f);
+    auto voices = levelVoices (2, f.parameters.data(), 0.25f, 0.25f);
     f.slot->installVoices (kTom, voices);
 
     const juce::ScopedLock rl (f.slot->renderLock);
@@ -199,7 +196,7 @@ TEST (DrumSlot, AnEmptySlotPlaysOneNoteIntoSilence)
 TEST (DrumSlot, RendersActiveVoicesIntoTheSpanOnly)
 {
     SlotFixture f;
-    auto voices = levelVoices (2, f.parameters.values, 0.25f, -0.5f);
+    auto voices = levelVoices (2, f.parameters.data(), 0.25f, -0.5f);
     f.slot->installVoices (kTom, voices);
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -222,7 +219,7 @@ TEST (DrumSlot, RendersActiveVoicesIntoTheSpanOnly)
 TEST (DrumSlot, SampleRateChangeReachesTheVoicesAtTheirNextRender)
 {
     SlotFixture f;
-    auto voices = levelVoices (2, f.parameters.values, 0.25f, 0.25f);
+    auto voices = levelVoices (2, f.parameters.data(), 0.25f, 0.25f);
     f.slot->installVoices (kTom, voices);
 
     f.slot->requestSampleRateUpdate();
@@ -238,7 +235,7 @@ TEST (DrumSlot, SampleRateChangeReachesTheVoicesAtTheirNextRender)
 TEST (DrumSlotThreads, FindFreeVoiceDropsTheNoteWhileAnotherThreadHoldsTheSlot)
 {
     SlotFixture f;
-    f.slot->installVoices (kTom, levelVoices (2, f.parameters.values, 0.25f, 0.25f));
+    f.slot->installVoices (kTom, levelVoices (2, f.parameters.data(), 0.25f, 0.25f));
 
     {
         const LockHeldElsewhere held (f.slot->slotLock);
@@ -296,8 +293,8 @@ TEST (DrumSlotKick, ParameterChangesGatherIntoOneDelayedRender)
 TEST (DrumSlotKick, APassRendersTheRenderVoiceIntoTheKickBuffer)
 {
     SlotFixture f;
-    auto renderVoice = std::make_shared<LevelVoice> (2, f.parameters.values, 0.25f, -0.25f, 1000);
-    f.slot->installVoices (kKick, levelVoices (2, f.parameters.values, 0.0f, 0.0f), renderVoice);
+    auto renderVoice = std::make_shared<LevelVoice> (2, f.parameters.data(), 0.25f, -0.25f, 1000);
+    f.slot->installVoices (kKick, levelVoices (2, f.parameters.data(), 0.0f, 0.0f), renderVoice);
     auto kickBuffer = f.slot->getKickBuffer();
     ASSERT_NE (kickBuffer, nullptr);
 
@@ -328,9 +325,9 @@ TEST (DrumSlotKick, DestroyingASlotWaitsForItsRenderWithoutKillingIt)
     Parameters parameters;
     auto slot = std::make_unique<DrumSlot>();
     slot->setIndex (2);
-    slot->setParameters (parameters.values);
-    auto renderVoice = std::make_shared<GateVoice> (parameters.values);
-    slot->installVoices (kKick, levelVoices (2, parameters.values, 0.0f, 0.0f), renderVoice);
+    slot->setParameters (parameters.data());
+    auto renderVoice = std::make_shared<GateVoice> (parameters.data());
+    slot->installVoices (kKick, levelVoices (2, parameters.data(), 0.0f, 0.0f), renderVoice);
 
     VoiceStarter starter;
     starter.start (renderVoice.get());
