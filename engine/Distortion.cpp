@@ -89,17 +89,13 @@ void TubeStage::process (float* samples, int count) noexcept
     {
         const float x = samples[i];
 
-        const float newLow1 = (x + previous) * halfC + keep * l1;
-        previous = x;
-        const float newLow2 = (l1 + newLow1) * halfC + keep * l2;
-        l1 = newLow1;
-        l2 = newLow2;
+        const float low = cascadedLowPass (x, previous, l1, l2, halfC, keep);
 
-        const float r = drive * (1.0f - b) * newLow2;
+        const float r = drive * (1.0f - b) * low;
         b = followBias (b, std::abs (r), threshold, k, factor);
         const float lowPart = softKneeLimit (shape * r, knee);
 
-        const float h = (x - newLow2) * highGain;
+        const float h = (x - low) * highGain;
         const float d = drive * (1.0f - b) * h;
         b = followBias (b, std::abs (d), threshold, k, factor);
         const float highPart = softKneeLimit (shape * d, knee);

@@ -1,6 +1,7 @@
 #include "engine/ThreeBandEq.h"
 
 #include "core/ProcessWide.h"
+#include "engine/VoiceHelpers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -44,18 +45,6 @@ namespace
         double cutGain;
         double boostDrive;
     };
-
-    // Two cascaded one-pole low-passes, each averaging its input with the one before.
-    inline double cascadedLowPass (double x, double& previousInput, double& y1, double& y2,
-                                   double halfC, double keep) noexcept
-    {
-        const double newY1 = (x + previousInput) * halfC + keep * y1;
-        previousInput = x;
-        const double newY2 = (y1 + newY1) * halfC + keep * y2;
-        y1 = newY1;
-        y2 = newY2;
-        return newY2;
-    }
 }
 
 void ThreeBandEq::reset() noexcept

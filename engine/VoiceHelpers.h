@@ -62,6 +62,21 @@ struct OnePoleFilter
     void reset() noexcept { state = 0.0f; }
 };
 
+// Two cascaded one-pole low-passes, each averaging its input with the one
+// before it: the band split of the EQ and of the quad tube curve. For a
+// stage coefficient c, halfCoefficient is c / 2 and keep is 1 - c; returns
+// the second stage's output, in the precision its callers keep their states in.
+template <typename T>
+inline T cascadedLowPass (T x, T& previousInput, T& y1, T& y2, T halfCoefficient, T keep) noexcept
+{
+    const T newY1 = (x + previousInput) * halfCoefficient + keep * y1;
+    previousInput = x;
+    const T newY2 = (y1 + newY1) * halfCoefficient + keep * y2;
+    y1 = newY1;
+    y2 = newY2;
+    return newY2;
+}
+
 // State-variable filter states; process returns the high-pass output.
 struct ResonantFilter
 {
