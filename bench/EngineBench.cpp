@@ -1,7 +1,7 @@
-#include "engine/TestVoices.h"
 #include "core/PluginProcessor.h"
 #include "engine/KalvoSynthesizer.h"
 #include "testhost/TestHost.h"
+#include "tests/engine/TestVoices.h"
 
 #include <benchmark/benchmark.h>
 
