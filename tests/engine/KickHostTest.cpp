@@ -192,10 +192,7 @@ TEST (KickThroughTheHost, TheThumpFollowsTheStateDocument)
 {
     KickHost k;
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("state thumps");
-    folder.createDirectory();
-    const auto userThump = folder.getChildFile ("my thump.wav");
-    const auto bytes = makeWav (makeDc (12000, 0.4f), 44100.0);
-    userThump.replaceWithData (bytes.getData(), bytes.getSize());
+    const auto userThump = writeFileIn (folder, "my thump.wav", makeWav (makeDc (12000, 0.4f), 44100.0));
 
     ASSERT_TRUE (k.synth->getDrumSlot (0).getThumpPlayer()->setThumpByName ("snare_3"));
     ASSERT_TRUE (k.synth->getDrumSlot (1).getThumpPlayer()->setThumpFromFile (userThump.getFullPathName().toStdString()));
@@ -222,10 +219,7 @@ TEST (KickThroughTheHost, TheThumpFollowsTheStateDocument)
 TEST (KickThroughTheHost, ThumpsOfAStateLoadedBeforePreparingAreKept)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("early thumps");
-    folder.createDirectory();
-    const auto userThump = folder.getChildFile ("early.wav");
-    const auto bytes = makeWav (makeDc (12000, 0.4f), 44100.0);
-    userThump.replaceWithData (bytes.getData(), bytes.getSize());
+    const auto userThump = writeFileIn (folder, "early.wav", makeWav (makeDc (12000, 0.4f), 44100.0));
 
     juce::MemoryBlock state;
 

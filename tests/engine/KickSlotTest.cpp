@@ -181,14 +181,12 @@ TEST (KickSlot, LoadingAThumpWhileTheSlotPlaysAndRenders)
     // audio thread plays notes and the render thread renders: none of them
     // waits for another's file read, and no thump is freed while it plays.
     KickSlot k;
-    k.folder.createDirectory();
     std::vector<std::string> files;
 
     for (int i = 0; i < 3; ++i)
     {
-        auto file = k.folder.getChildFile ("thump" + std::to_string (i) + ".wav");
-        const auto bytes = makeWav (makeDc (20000 + 5000 * i, 0.2f + 0.2f * (float) i), 44100.0);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
+        const auto file = writeFileIn (k.folder, "thump" + std::to_string (i) + ".wav",
+                                       makeWav (makeDc (20000 + 5000 * i, 0.2f + 0.2f * (float) i), 44100.0));
         files.push_back (file.getFullPathName().toStdString());
     }
 

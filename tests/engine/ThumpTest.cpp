@@ -308,14 +308,6 @@ protected:
         ASSERT_TRUE (player.setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), name, "")));
     }
 
-    juce::File writeFile (const std::string& fileName, const juce::MemoryBlock& bytes)
-    {
-        folder.createDirectory();
-        auto file = folder.getChildFile (fileName);
-        file.replaceWithData (bytes.getData(), bytes.getSize());
-        return file;
-    }
-
     ParamValue parameters[kNumParameters];
     std::list<juce::MemoryBlock> sources;
     // Every test process has a home folder of its own, so parallel runs never share this.
@@ -350,8 +342,8 @@ TEST_F (ThumpPlayerTest, NonWavSourcesKeepThePreviousThump)
     const auto heardBefore = playNote (*player);
 
     const juce::MemoryBlock text ("this is not a wave file at all", 30);
-    const auto textFile = writeFile ("fake.wav", text);
-    const auto wavFile = writeFile ("real.wav", makeWav (makeDc (5000, 0.5f), 44100.0));
+    const auto textFile = writeFileIn (folder, "fake.wav", text);
+    const auto wavFile = writeFileIn (folder, "real.wav", makeWav (makeDc (5000, 0.5f), 44100.0));
 
     struct Case { ThumpData source; const char* why; };
     const Case cases[] = {
@@ -534,7 +526,7 @@ TEST_F (ThumpPlayerTest, FollowersTakeTheMastersThump)
         EXPECT_EQ (follower->getPreparedThump(), master->getPreparedThump()) << "loaded once, shared";
     }
 
-    const auto file = writeFile ("user kick.wav", makeWav (makeDc (3000, 0.3f), 44100.0));
+    const auto file = writeFileIn (folder, "user kick.wav", makeWav (makeDc (3000, 0.3f), 44100.0));
     ASSERT_TRUE (master->setThumpFromFile (file.getFullPathName().toStdString()));
 
     for (auto& follower : followers)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <string>
+
 // Small WAV sources for the thump tests, written in memory.
 inline juce::MemoryBlock makeWav (const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 24)
 {
@@ -16,6 +18,16 @@ inline juce::MemoryBlock makeWav (const juce::AudioBuffer<float>& audio, double 
     }
 
     return bytes;
+}
+
+// Writes the bytes to a file of that name in the folder, which is created
+// when missing; for loaders that read from disk.
+inline juce::File writeFileIn (const juce::File& folder, const std::string& fileName, const juce::MemoryBlock& bytes)
+{
+    folder.createDirectory();
+    auto file = folder.getChildFile (fileName);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
 }
 
 inline juce::AudioBuffer<float> makeDc (int frames, float level)
