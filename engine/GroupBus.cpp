@@ -45,7 +45,10 @@ void GroupBus::applyPendingParameters() noexcept
 
 void GroupBus::readParameters() noexcept
 {
-    const auto parameter = [this] (int index) { return busParameters[index].load(); };
+    // Stored documents may carry values outside the knob range, for which the
+    // distortion takes roots of a negative amount and the limiter's ceiling
+    // turns negative: the bus would go on producing NaN.
+    const auto parameter = [this] (int index) { return juce::jlimit (0.0, 1.0, busParameters[index].load()); };
 
     for (auto& distortion : distortions)
         distortion.setAmount ((float) parameter (kDist));

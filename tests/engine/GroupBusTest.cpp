@@ -319,6 +319,41 @@ TEST (GroupBus, OutputStaysFiniteOnEdgeSignals)
                 }
 }
 
+TEST (GroupBus, StoredSettingsOutsideTheKnobRangeStayFinite)
+{
+    // A state document may carry any finite value; below 0 the distortion's
+    // make-up gain and crush steps take roots of a negative amount, and a
+    // limiter setting above 2.5 gives a negative ceiling.
+    for (const double setting : { -3.0, -0.5, -0.01, 1.5, 7.5 })
+        for (const double type : { 0.0, 0.01, 0.02, 0.03, 0.04 })
+            for (const int busIndex : { 0, 2 })
+                for (const bool wholeBus : { true, false })
+                {
+                    ParameterArray parameters;
+
+                    if (wholeBus)
+                        parameters.setWholeBus (busIndex, setting);
+                    else
+                        parameters.bus (busIndex, GroupBus::kDist) = setting;
+
+                    parameters.bus (busIndex, GroupBus::kDistType) = type;
+                    GroupBus bus (parameters.data(), busIndex);
+                    auto buffer = stereo (sine (80.0, 0.8f, 2048));
+
+                    for (int start = 0; start < buffer.getNumSamples(); start += 256)
+                    {
+                        if (busIndex == GroupBus::kMainBus)
+                            bus.processMain (buffer, start, 256);
+                        else
+                            bus.processGroup (buffer, start, 256);
+                    }
+
+                    for (int ch = 0; ch < 2; ++ch)
+                        ASSERT_TRUE (allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
+                            << (wholeBus ? "whole bus " : "distortion ") << setting << " bus " << busIndex << " type " << type;
+                }
+}
+
 TEST (GroupBus, ParameterWritesFromAnotherThreadWhileRendering)
 {
     // A page or host automation thread writes bus parameters and asks for a
