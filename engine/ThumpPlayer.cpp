@@ -379,8 +379,10 @@ void ThumpPlayer::startNote() noexcept
     position = 0;
     resamplePosition = 0.0f;
     fadePhase = 0.0f;
-    volume = (float) slotParameters[kThumpVolume].load();
-    fadeLength = 0.07f * (float) slotParameters[kThumpLength].load() + 0.001f;
+    // Stored documents may carry values outside the knob range; a fade of
+    // 0 s or less would never end, or end in a NaN.
+    volume = (float) juce::jlimit (0.0, 1.0, slotParameters[kThumpVolume].load());
+    fadeLength = 0.07f * (float) juce::jlimit (0.0, 1.0, slotParameters[kThumpLength].load()) + 0.001f;
     done = false;
 }
 

@@ -2,6 +2,7 @@
 #include "core/Resources.h"
 #include "engine/ThumpLibrary.h"
 #include "engine/ThumpPlayer.h"
+#include "tests/engine/DspTestSignals.h"
 #include "tests/engine/WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,28 @@ TEST_F (ThumpPlayerTest, ThumpLengthKnobSetsTheFade)
         EXPECT_NEAR (coveredLength (out), c.expectedSamples, 3.0) << c.knob << " at " << c.rate;
         EXPECT_FLOAT_EQ (out[0], 1.0f) << "the DC sample is normalised to full scale";
         EXPECT_FLOAT_EQ (player->getFadeLength(), 0.07f * (float) c.knob + 0.001f);
+    }
+}
+
+TEST_F (ThumpPlayerTest, StoredSettingsOutsideTheKnobRangeKeepTheThumpShortAndFinite)
+{
+    // A state document may carry any finite value. -1/70 used to make the
+    // fade 0 s long, and a NaN followed; below 0 the fade never ended and the
+    // whole sample played, above 1 it outlasted the longest thump.
+    auto player = makePlayer();
+    load (*player, makeDc (20000, 0.5f), "dc");
+
+    for (const double length : { -1.0 / 70.0, -3.0, 7.5 })
+    {
+        for (const double volume : { -3.0, 1.0, 7.5 })
+        {
+            param (10) = length;
+            param (9) = volume;
+            const auto out = playNote (*player, 20000);
+            ASSERT_TRUE (dsptest::allFinite (out.data(), (int) out.size())) << length << " " << volume;
+            EXPECT_LE (coveredLength (out), 0.071 * 44100.0 + 3.0) << length << " " << volume;
+            EXPECT_LE (dsptest::peak (out.data(), (int) out.size()), 1.0f) << length << " " << volume;
+        }
     }
 }
 
