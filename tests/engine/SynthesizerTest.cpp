@@ -172,8 +172,12 @@ TEST (Synthesizer, OutputChannelsCarryMainMixGroupsAndSlots)
     }
 
     for (int channel = 8; channel < 32; ++channel)
+    {
         if (channel != 12 && channel != 13)
+        {
             EXPECT_TRUE (silent (out, channel)) << "channel " << channel;
+        }
+    }
 }
 
 TEST (Synthesizer, GroupRoutingFollowsTheInstrumentBuffer)

@@ -87,7 +87,7 @@ namespace testvoices
 
     inline LevelVoice& asLevel (const std::shared_ptr<BaseVoice>& voice)
     {
-        return *dynamic_cast<LevelVoice*> (voice.get());
+        return dynamic_cast<LevelVoice&> (*voice);
     }
 
     // The framework's voice start, which a synthesiser keeps to itself.
