@@ -29,6 +29,25 @@ namespace
         std::unique_ptr<GroupBus> bus;
     };
 
+    // A stereo copy of the signal through a bus of these parameters, in spans
+    // of 256 as the block render runs it: true when all that comes out is finite.
+    bool staysFinite (ParameterArray& parameters, int busIndex, const std::vector<float>& signal)
+    {
+        GroupBus bus (parameters.data(), busIndex);
+        auto buffer = stereo (signal);
+
+        for (int start = 0; start < buffer.getNumSamples(); start += 256)
+        {
+            if (busIndex == GroupBus::kMainBus)
+                bus.processMain (buffer, start, 256);
+            else
+                bus.processGroup (buffer, start, 256);
+        }
+
+        return allFinite (buffer.getReadPointer (0), buffer.getNumSamples())
+            && allFinite (buffer.getReadPointer (1), buffer.getNumSamples());
+    }
+
     void expectScaled (const juce::AudioBuffer<float>& output, const std::vector<float>& input, float gain)
     {
         for (int ch = 0; ch < 2; ++ch)
@@ -302,20 +321,8 @@ TEST (GroupBus, OutputStaysFiniteOnEdgeSignals)
                         parameters.setWholeBus (busIndex, setting);
 
                     parameters.bus (busIndex, GroupBus::kDistType) = type;
-                    GroupBus bus (parameters.data(), busIndex);
-                    auto buffer = stereo (signal.samples);
-
-                    for (int start = 0; start < buffer.getNumSamples(); start += 256)
-                    {
-                        if (busIndex == GroupBus::kMainBus)
-                            bus.processMain (buffer, start, 256);
-                        else
-                            bus.processGroup (buffer, start, 256);
-                    }
-
-                    for (int ch = 0; ch < 2; ++ch)
-                        ASSERT_TRUE (allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
-                            << signal.name << " bus " << busIndex << " setting " << setting << " type " << type;
+                    ASSERT_TRUE (staysFinite (parameters, busIndex, signal.samples))
+                        << signal.name << " bus " << busIndex << " setting " << setting << " type " << type;
                 }
 }
 
@@ -337,20 +344,8 @@ TEST (GroupBus, StoredSettingsOutsideTheKnobRangeStayFinite)
                         parameters.bus (busIndex, GroupBus::kDist) = setting;
 
                     parameters.bus (busIndex, GroupBus::kDistType) = type;
-                    GroupBus bus (parameters.data(), busIndex);
-                    auto buffer = stereo (sine (80.0, 0.8f, 2048));
-
-                    for (int start = 0; start < buffer.getNumSamples(); start += 256)
-                    {
-                        if (busIndex == GroupBus::kMainBus)
-                            bus.processMain (buffer, start, 256);
-                        else
-                            bus.processGroup (buffer, start, 256);
-                    }
-
-                    for (int ch = 0; ch < 2; ++ch)
-                        ASSERT_TRUE (allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
-                            << (wholeBus ? "whole bus " : "distortion ") << setting << " bus " << busIndex << " type " << type;
+                    ASSERT_TRUE (staysFinite (parameters, busIndex, sine (80.0, 0.8f, 2048)))
+                        << (wholeBus ? "whole bus " : "distortion ") << setting << " bus " << busIndex << " type " << type;
                 }
 }
 
