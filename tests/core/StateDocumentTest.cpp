@@ -4,8 +4,8 @@
 #include "engine/KalvoSynthesizer.h"
 #include "engine/ThumpPlayer.h"
 #include "testhost/TestHost.h"
+#include "tests/engine/WavFixtures.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -224,22 +224,10 @@ namespace
         juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
     };
 
-    juce::MemoryBlock wavBytes (int frames, int channels = 1)
+    // Eight bits keep the longest of these files under a megabyte.
+    juce::MemoryBlock wavBytes (int frames)
     {
-        juce::MemoryBlock block;
-        {
-            auto* stream = new juce::MemoryOutputStream (block, false);
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, 44100.0, (unsigned int) channels, 8, {}, 0));
-            juce::AudioBuffer<float> audio (channels, frames);
-            audio.clear();
-
-            for (int i = 0; i < frames; ++i)
-                audio.setSample (0, i, (float) std::sin (i * 0.05) * 0.5f);
-
-            writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        }
-        return block;
+        return makeWav (makeRamp (frames), 44100.0, 8);
     }
 
     // Slots 1 and 9 of the layout below are kicks: one plays an embedded
