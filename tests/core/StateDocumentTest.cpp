@@ -3,6 +3,7 @@
 #include "core/StateText.h"
 #include "engine/KalvoSynthesizer.h"
 #include "engine/ThumpPlayer.h"
+#include "testhost/EventRecorder.h"
 #include "testhost/TestHost.h"
 #include "tests/engine/WavFixtures.h"
 
@@ -187,32 +188,6 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tymba data_version=\"1\" " + attributes + ">"
                 + children + "</Tymba>";
     }
-
-    class EventCounter : public EventListener
-    {
-    public:
-        EventCounter (std::shared_ptr<EventAggregator> bus, std::function<void (int)> onDelivery = {})
-            : EventListener (std::move (bus)), delivered (std::move (onDelivery))
-        {
-            aggregator->subscribe (kEventStateLoaded, this);
-            aggregator->subscribe (kEventRefreshGui, this);
-        }
-
-        ~EventCounter() override { aggregator->unsubscribe (this); }
-
-        void onEvent (int id, int) override
-        {
-            ++counts[id];
-
-            if (delivered)
-                delivered (id);
-        }
-
-        std::map<int, int> counts;
-
-    private:
-        std::function<void (int)> delivered;
-    };
 
     struct TempFolder
     {
@@ -955,17 +930,18 @@ TEST (StateReader, PublishesStateLoadedPerKickSlotAndOnceMoreAtTheEnd)
 
     // Only the last event comes after the sequencer settings are applied.
     int afterTheSettings = 0;
-    EventCounter counter (processor.getEventAggregator(), [&] (int id)
+    EventRecorder events (processor.getEventAggregator(), { kEventStateLoaded, kEventRefreshGui });
+    events.handler = [&] (int id, int)
     {
         if (id == kEventStateLoaded && processor.sequencerMode.load())
             ++afterTheSettings;
-    });
+    };
 
     ASSERT_TRUE (read (processor, engine, text));
 
     // Slots 1 and 9 of the random layout are kicks.
-    EXPECT_EQ (counter.counts[kEventStateLoaded], 3);
-    EXPECT_EQ (counter.counts[kEventRefreshGui], 2);
+    EXPECT_EQ (events.valuesOf (kEventStateLoaded).size(), 3u);
+    EXPECT_EQ (events.valuesOf (kEventRefreshGui).size(), 2u);
     EXPECT_EQ (afterTheSettings, 1);
 }
 
@@ -1013,7 +989,7 @@ TEST (StateReader, BadChunksChangeNothingAndPublishNothing)
 
     const auto expectUnchanged = [&] (const char* label, const void* data, int size)
     {
-        EventCounter counter (processor.getEventAggregator());
+        const EventRecorder events (processor.getEventAggregator(), { kEventStateLoaded, kEventRefreshGui });
         FakeEngine untouched;
         untouched.fillForDefaultLayout();
 
@@ -1021,7 +997,7 @@ TEST (StateReader, BadChunksChangeNothingAndPublishNothing)
         EXPECT_EQ (write (processor, untouched), valid) << label;
         EXPECT_TRUE (untouched.calls.empty()) << label;
         EXPECT_EQ (untouched.typeApplications, 0) << label;
-        EXPECT_TRUE (counter.counts.empty()) << label;
+        EXPECT_TRUE (events.events.empty()) << label;
     };
 
     for (const auto& c : cases)
