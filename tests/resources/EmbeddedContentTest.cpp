@@ -1,5 +1,6 @@
 #include "core/Resources.h"
 #include "resources/EmbeddedContent.h"
+#include "tests/engine/DspTestSignals.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -74,16 +75,6 @@ namespace
         return decoded;
     }
 
-    double rms (const float* samples, int count)
-    {
-        double sum = 0;
-
-        for (int i = 0; i < count; ++i)
-            sum += (double) samples[i] * samples[i];
-
-        return count > 0 ? std::sqrt (sum / count) : 0.0;
-    }
-
     // Four cascaded second-order sections: steep enough to tell the bands apart.
     std::vector<float> filtered (const float* samples, int count, bool highPass, double frequency)
     {
@@ -104,8 +95,8 @@ namespace
     double bandShare (const float* samples, int from, int count, bool above, double frequency)
     {
         const auto band = filtered (samples, from + count, above, frequency);
-        const auto whole = rms (samples + from, count);
-        return whole > 0 ? std::pow (rms (band.data() + from, count) / whole, 2.0) : 0.0;
+        const auto whole = dsptest::rms (samples + from, count);
+        return whole > 0 ? std::pow (dsptest::rms (band.data() + from, count) / whole, 2.0) : 0.0;
     }
 
     // The longest run of samples at or beyond full scale.
@@ -162,7 +153,7 @@ TEST (FactorySamples, EveryWavIsALoudCleanSoundOfItsKind)
             const auto* samples = audio.getReadPointer (c);
             const auto peak = audio.getMagnitude (c, 0, n);
             EXPECT_GT (peak, 0.5f) << "channel " << c;              // about -6 dBFS, far above -20
-            EXPECT_GT (rms (samples, n), 0.01) << "channel " << c;
+            EXPECT_GT (dsptest::rms (samples, n), 0.01) << "channel " << c;
             EXPECT_LT (longestClippedRun (samples, n), 2) << "channel " << c;
             EXPECT_LT (std::abs (samples[0]), 0.05f) << "starts with a click";
             EXPECT_LT (std::abs (samples[n - 1]), 0.05f) << "stops with a click";
@@ -221,7 +212,7 @@ TEST (FactorySamples, GrainSourcesHoldUsableGrainsEverywhere)
         double quarters[4];
 
         for (int q = 0; q < 4; ++q)
-            quarters[q] = rms (audio.getReadPointer (0) + q * (n / 4), n / 4);
+            quarters[q] = dsptest::rms (audio.getReadPointer (0) + q * (n / 4), n / 4);
 
         const auto loudest = *std::max_element (std::begin (quarters), std::end (quarters));
 
