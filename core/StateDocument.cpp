@@ -29,11 +29,6 @@ namespace
         }
     }
 
-    std::string_view viewOf (const juce::String& text)
-    {
-        return text.toRawUTF8();
-    }
-
     // The root's attributes in the order in which they are first set. The
     // framework's setAttribute looks for an existing name along the whole
     // list, which for two thousand attributes costs more than all the rest of
@@ -270,7 +265,7 @@ namespace
             for (const auto* child : stepData->getChildIterator())
             {
                 const auto& tag = child->getTagName();
-                const int n = parseStateIndexSuffix (viewOf (tag), kNumStepEntries - 1);
+                const int n = parseStateIndexSuffix (viewOfStateText (tag), kNumStepEntries - 1);
 
                 if (n < 0)
                     continue;
@@ -324,10 +319,10 @@ void readCurveElement (const juce::XmlElement& element, StateCurveArea& area)
 
     for (const auto* child : element.getChildIterator())
     {
-        const int index = parseStateIndexSuffix (viewOf (child->getTagName()), kStateCurveSize - 1);
+        const int index = parseStateIndexSuffix (viewOfStateText (child->getTagName()), kStateCurveSize - 1);
 
         if (index >= 0)
-            area[(size_t) index] = parseStateReal (viewOf (child->getStringAttribute ("value")));
+            area[(size_t) index] = parseStateReal (viewOfStateText (child->getStringAttribute ("value")));
     }
 }
 

@@ -34,12 +34,11 @@ namespace
 
         return p;
     }
+}
 
-    std::string_view viewOf (const juce::String& text) noexcept
-    {
-        const char* raw = text.toRawUTF8();
-        return { raw, std::strlen (raw) };
-    }
+std::string_view viewOfStateText (const juce::String& text) noexcept
+{
+    return text.toRawUTF8();
 }
 
 double parseStateReal (std::string_view view)
@@ -497,7 +496,7 @@ namespace
 
 bool isAcceptableStateText (const juce::String& text, StateAttributes* rootAttributes)
 {
-    const auto view = viewOf (text);
+    const auto view = viewOfStateText (text);
     StateAttributes attributes;
 
     if (! StateTextCheck (view.data(), view.data() + view.size(), rootAttributes != nullptr ? &attributes : nullptr).run())

@@ -34,6 +34,10 @@ bool parseStateBool (std::string_view text);
 // 0-9, or exceeds maxIndex.
 int parseStateIndexSuffix (std::string_view tagName, int maxIndex);
 
+// The string's UTF-8 bytes, for the readers above; valid while the string is
+// neither changed nor gone.
+std::string_view viewOfStateText (const juce::String& text) noexcept;
+
 // The bytes up to the first zero byte (or size) as UTF-8 text; every byte that
 // does not belong to a valid UTF-8 sequence becomes U+FFFD.
 juce::String decodeStateText (const void* data, size_t size);
