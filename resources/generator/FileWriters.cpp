@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace gen
 {
@@ -49,12 +48,16 @@ namespace
 
 bool writeBytes (const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::unique_ptr<std::FILE, int (*) (std::FILE*)> file (std::fopen (path.c_str(), "wb"), &std::fclose);
+    auto* file = std::fopen (path.c_str(), "wb");
 
     if (file == nullptr)
         return false;
 
-    return std::fwrite (bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    const auto written = std::fwrite (bytes.data(), 1, bytes.size(), file) == bytes.size();
+
+    // The last buffered bytes reach the file only at the close, which is
+    // where a full disk shows.
+    return std::fclose (file) == 0 && written;
 }
 
 bool writeWav (const std::string& path, const Sound& sound, int bitsPerSample)
