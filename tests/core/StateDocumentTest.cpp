@@ -912,7 +912,9 @@ TEST (StateReader, GivesDecodedSampleDataToTheSamplePlayer)
         EXPECT_EQ (engine.sampleFolders[5], c.folder) << c.label;
 
         if (! c.calls.empty() && c.calls[0].rfind ("sampleData", 0) == 0)
+        {
             EXPECT_EQ (engine.samples[5].data, wav) << c.label;
+        }
     }
 }
 
