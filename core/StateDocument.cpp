@@ -525,24 +525,26 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
     return true;
 }
 
-bool isStateRegularFile (const std::string& path)
+namespace
 {
     // Only a path from the root counts: an old document's Windows paths, and
     // paths relative to wherever the host runs, name nothing here.
-    if (path.empty() || path[0] != '/')
-        return false;
+    bool statAbsolutePath (const std::string& path, struct stat& info)
+    {
+        return ! path.empty() && path[0] == '/' && ::stat (path.c_str(), &info) == 0;
+    }
+}
 
+bool isStateRegularFile (const std::string& path)
+{
     struct stat info {};
-    return ::stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+    return statAbsolutePath (path, info) && S_ISREG (info.st_mode);
 }
 
 bool isStateKnownPath (const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
-        return false;
-
     struct stat info {};
-    return ::stat (path.c_str(), &info) == 0 && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode));
+    return statAbsolutePath (path, info) && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode));
 }
 
 namespace
