@@ -1,12 +1,12 @@
 #include "core/StateDocument.h"
 
 #include "core/EventBus.h"
+#include "core/OutsidePaths.h"
 #include "core/PluginProcessor.h"
 #include "core/StateText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <sys/stat.h>
 
 #include <unordered_map>
 #include <vector>
@@ -202,7 +202,7 @@ namespace
         const auto path = attributes.text (indexedName ("param_thump_path_", slot));
         const auto remembered = attributes.text ("lastOpenedThumpFileOrDir");
 
-        if (! remembered.empty() && isStateKnownPath (remembered))
+        if (! remembered.empty() && isOutsideFileOrFolder (remembered))
             processor.lastOpenedThumpFileOrDir = remembered;
 
         // Only a user file thump has a path. Its name is the file's name and is
@@ -210,7 +210,7 @@ namespace
         // thump is found by name.
         if (engine.hasThumpPlayer (slot))
         {
-            if (! path.empty() && isStateRegularFile (path))
+            if (! path.empty() && isOutsideRegularFile (path))
                 engine.setThumpFromFile (slot, path);
             else if (! name.empty())
                 engine.setThumpByName (slot, name);
@@ -241,13 +241,13 @@ namespace
             {
                 engine.setSample (slot, decoded.getMemoryBlock(), path);
 
-                if (isStateRegularFile (path))
+                if (isOutsideRegularFile (path))
                     engine.setSampleFolderIfEmpty (slot, juce::File (path).getParentDirectory().getFullPathName().toStdString());
             }
         }
         else if (! path.empty())
         {
-            if (isStateRegularFile (path))
+            if (isOutsideRegularFile (path))
                 engine.loadSampleFile (slot, path);
         }
 
@@ -527,28 +527,6 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
 
 namespace
 {
-    // Only a path from the root counts: an old document's Windows paths, and
-    // paths relative to wherever the host runs, name nothing here.
-    bool statAbsolutePath (const std::string& path, struct stat& info)
-    {
-        return ! path.empty() && path[0] == '/' && ::stat (path.c_str(), &info) == 0;
-    }
-}
-
-bool isStateRegularFile (const std::string& path)
-{
-    struct stat info {};
-    return statAbsolutePath (path, info) && S_ISREG (info.st_mode);
-}
-
-bool isStateKnownPath (const std::string& path)
-{
-    struct stat info {};
-    return statAbsolutePath (path, info) && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode));
-}
-
-namespace
-{
     std::unique_ptr<juce::AudioFormatReader> openWav (std::unique_ptr<juce::InputStream> stream)
     {
         juce::WavAudioFormat wav;
@@ -573,7 +551,7 @@ bool isEmbeddableWav (const void* data, size_t size)
 
 bool readEmbeddableWavFile (const std::string& path, juce::MemoryBlock& data)
 {
-    if (! isStateRegularFile (path))
+    if (! isOutsideRegularFile (path))
         return false;
 
     const juce::File file (path);

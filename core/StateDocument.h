@@ -68,11 +68,6 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
 void writeCurveElement (const StateCurveArea& area, int slot, const std::string& baseName, juce::XmlElement* parent);
 void readCurveElement (const juce::XmlElement& element, StateCurveArea& area);
 
-// Paths inside a document come from outside. Only absolute paths count; the
-// reader opens nothing but existing regular files, and only as WAV.
-bool isStateRegularFile (const std::string& path);
-bool isStateKnownPath (const std::string& path);
-
 // WAV data that the sample player could play whole: the framework's WAV
 // reader accepts it and it holds at most kStateSampleFrameLimit frames.
 bool isEmbeddableWav (const void* data, size_t size);

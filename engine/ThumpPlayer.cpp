@@ -1,5 +1,6 @@
 #include "engine/ThumpPlayer.h"
 
+#include "core/OutsidePaths.h"
 #include "core/ProcessWide.h"
 #include "engine/ThumpLibrary.h"
 #include "engine/VoiceHelpers.h"
@@ -60,15 +61,12 @@ std::shared_ptr<const juce::AudioBuffer<float>> ThumpPlayer::readWav (const Thum
     }
     else if (! source.path.empty())
     {
-        // Paths come from state documents too; one written on another system
+        // Paths come from state documents too: one written on another system
         // is not absolute here and counts as missing.
-        if (! juce::File::isAbsolutePath (source.path))
+        if (! isOutsideRegularFile (source.path))
             return nullptr;
 
         const juce::File file (source.path);
-
-        if (! file.existsAsFile())
-            return nullptr;
 
         sourceBytes = file.getSize();
         reader.reset (manager.createReaderFor (file));
@@ -80,7 +78,11 @@ std::shared_ptr<const juce::AudioBuffer<float>> ThumpPlayer::readWav (const Thum
     // A header may claim more frames than the source holds; never allocate
     // for more than the bytes could carry.
     const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) reader->numChannels * (juce::int64) reader->bitsPerSample / 8);
-    const auto readable = juce::jlimit ((juce::int64) 0, sourceBytes / bytesPerFrame, reader->lengthInSamples);
+    // Only the first milliseconds of a thump ever sound; a huge file named in a
+    // document is not read whole.
+    const auto readable = juce::jlimit ((juce::int64) 0,
+                                        juce::jmin (sourceBytes / bytesPerFrame, (juce::int64) maximumFrames),
+                                        reader->lengthInSamples);
     const auto frames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(),
                                           juce::jmax (readable, (juce::int64) minimumFrames));
     const int channels = juce::jmin (2, (int) reader->numChannels);

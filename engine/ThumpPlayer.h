@@ -38,6 +38,8 @@ class ThumpPlayer : public EventListener
 {
 public:
     static constexpr int minimumFrames = 9600;
+    // What a thump reads of its source at most: the sample player's limit.
+    static constexpr int maximumFrames = 960000;
 
     ThumpPlayer (ParamValue* parameters, std::shared_ptr<EventAggregator> aggregator, std::string nameSuffix, int slot);
     ~ThumpPlayer() override;

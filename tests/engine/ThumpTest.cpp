@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -394,6 +396,27 @@ TEST_F (ThumpPlayerTest, AHeaderClaimingMoreThanTheFileHoldsIsNotBelieved)
     auto player = makePlayer();
     ASSERT_TRUE (player->setThump (ThumpData (bytes.getData(), (int) bytes.getSize(), "liar", "")));
     EXPECT_EQ (player->getPreparedThump()->getLength(), ThumpPlayer::minimumFrames);
+}
+
+TEST_F (ThumpPlayerTest, AHugeFileIsReadOnlyAsFarAsAThumpCanUse)
+{
+    const auto file = writeFileIn (folder, "long.wav", makeWav (makeDc (ThumpPlayer::maximumFrames + 5000, 0.5f), 44100.0, 16));
+
+    auto player = makePlayer();
+    ASSERT_TRUE (player->setThumpFromFile (file.getFullPathName().toStdString()));
+    EXPECT_EQ (player->getPreparedThump()->getLength(), ThumpPlayer::maximumFrames);
+}
+
+TEST_F (ThumpPlayerTest, APipeNamedAsAThumpIsRefusedWithoutBeingRead)
+{
+    folder.createDirectory();
+    const auto pipe = folder.getChildFile ("pipe.wav").getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (pipe.c_str(), 0600), 0);
+
+    // Opening a pipe for reading would wait for a writer that never comes.
+    auto player = makePlayer();
+    EXPECT_FALSE (player->setThumpFromFile (pipe));
+    EXPECT_FALSE (player->setThump (ThumpData (nullptr, 0, "", pipe)));
 }
 
 TEST_F (ThumpPlayerTest, ThumpLengthKnobSetsTheFade)
