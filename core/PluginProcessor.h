@@ -2,6 +2,7 @@
 
 #include "core/EventBus.h"
 #include "core/Parameters.h"
+#include "core/ProcessWide.h"
 #include "core/PropertyProxy.h"
 #include "core/SlotLayout.h"
 #include "engine/InstrumentBuffer.h"
@@ -22,7 +23,7 @@ class QuonTymbaAudioProcessor : public juce::AudioProcessor,
                                 private juce::Timer
 {
 public:
-    static constexpr int kMaxBlockSize = 8096;
+    static constexpr int kMaxBlockSize = ::kMaxBlockSize;
     static constexpr int kNumOutputBuses = 16;
     static constexpr int kNumOutputChannels = 2 * kNumOutputBuses;
 

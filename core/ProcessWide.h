@@ -32,6 +32,9 @@ extern const int voiceLimiterHold;  // 1102
 extern const int kickLimiterHoldA;  // 1470
 extern const int kickLimiterHoldB;  // 2205
 
+// The longest block that is rendered; every mix buffer of the engine has this length.
+constexpr int kMaxBlockSize = 8096;
+
 extern double noteFrequencies[128];
 void buildNoteFrequencyTable() noexcept;
 

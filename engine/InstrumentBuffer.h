@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ProcessWide.h"
 #include "core/Relaxed.h"
 #include "core/SlotLayout.h"
 
@@ -16,7 +17,7 @@
 // state reader write group, which the audio thread reads at its next span.
 struct InstrumentBuffer
 {
-    static constexpr int maxBlockSize = 8096;
+    static constexpr int maxBlockSize = kMaxBlockSize;
 
     InstrumentBuffer() : buffer (2, maxBlockSize) { buffer.clear(); }
 
