@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "engine/KalvoSynthesizer.h"
 #include "testhost/TestHost.h"
 #include "tests/engine/TestVoices.h"

@@ -1,11 +1,11 @@
 # Factory content. The generator (plain C++, no JUCE) synthesises every sample
 # and draws the editor's images into the build tree; juce_add_binary_data then
 # compiles them, and the typeface kept in the repository, into two libraries
-# that the plug-in's shared code links.
+# that core/ (the named samples) and resources/ (the editor content) link.
 
 find_package(ZLIB REQUIRED)
 
-file(GLOB TYMBA_GENERATOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/generator/*.cpp)
+file(GLOB TYMBA_GENERATOR_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/generator/*.cpp)
 add_executable(tymba_resource_generator ${TYMBA_GENERATOR_SOURCES})
 target_link_libraries(tymba_resource_generator PRIVATE ZLIB::ZLIB)
 # Optimised in every build type, since every build runs it.
@@ -64,14 +64,13 @@ juce_add_binary_data(tymba_named_resources
 juce_add_binary_data(tymba_editor_resources
     NAMESPACE EditorResourceData
     HEADER_NAME EditorResourceData.h
-    SOURCES ${tymba_image_paths} ${CMAKE_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
+    SOURCES ${tymba_image_paths} ${PROJECT_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
 
 # JUCE's encoding step only depends on its list of inputs; make it follow the
 # inputs themselves so that new content is embedded.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/juce_binarydata_tymba_named_resources/JuceLibraryCode/BinaryData1.cpp
     APPEND DEPENDS ${tymba_named_paths})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/juce_binarydata_tymba_editor_resources/JuceLibraryCode/BinaryData1.cpp
-    APPEND DEPENDS ${tymba_image_paths} ${CMAKE_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
+    APPEND DEPENDS ${tymba_image_paths} ${PROJECT_SOURCE_DIR}/resources/fonts/DejaVuSans.ttf)
 
 set_target_properties(tymba_named_resources tymba_editor_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries(Tymba PRIVATE tymba_named_resources tymba_editor_resources)

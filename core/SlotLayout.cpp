@@ -1,37 +1,18 @@
 #include "core/SlotLayout.h"
 
-#include "engine/VoiceHelpers.h"
-
 void SlotLayout::setDefaults()
 {
+    // The two hi-hats take two notes each; a test checks these offsets
+    // against the instruments' own note counts.
     static constexpr int defaultTypes[kNumSlots] = { kKick, kKick, kKick, kHiHat, kHiHat, kTom,
                                                      kTom, kTom, kSnare, kCymbal, kTom, kTom };
+    static constexpr int defaultOffsets[kNumSlots] = { 0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 0, 0 };
+
     for (int i = 0; i < kNumSlots; ++i)
     {
         types[i] = defaultTypes[i];
-        noteOffsets[i] = 0;
+        noteOffsets[i] = defaultOffsets[i];
     }
-
-    updateNoteOffsets();
-}
-
-void SlotLayout::updateNoteOffsets()
-{
-    int next = 0;
-
-    for (int i = 0; i < kNumPlayableSlots; ++i)
-    {
-        noteOffsets[i] = next;
-        next += types[i] == kHiHat ? 2 : 1;
-    }
-}
-
-std::string SlotLayout::getTypeName (int slot) const
-{
-    if (slot < 0 || slot >= kNumSlots)
-        return instrumentTypeName (-1);
-
-    return instrumentTypeName (types[slot]);
 }
 
 int SlotLayout::findSlotForNote (int note) const

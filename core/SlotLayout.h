@@ -3,7 +3,6 @@
 #include "core/Relaxed.h"
 
 #include <cstdint>
-#include <string>
 
 enum InstrumentType
 {
@@ -23,7 +22,9 @@ constexpr int kNumNotes = 24;
 
 // The instrument type of every slot and the first note of each playable slot.
 // Written on the message or host thread, read by the audio thread; each entry
-// is stored whole.
+// is stored whole. How many notes a type takes is the instrument's to say:
+// updateNoteOffsets (engine/instruments/InstrumentRegistry.h) recomputes the
+// offsets after a type change.
 struct SlotLayout
 {
     Relaxed<int> types[kNumSlots];
@@ -31,9 +32,8 @@ struct SlotLayout
 
     SlotLayout() { setDefaults(); }
 
+    // The default kit, with the note offsets its types give.
     void setDefaults();
-    void updateNoteOffsets();
-    std::string getTypeName (int slot) const;
     int findSlotForNote (int note) const;
 };
 

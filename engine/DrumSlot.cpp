@@ -1,6 +1,9 @@
 #include "engine/DrumSlot.h"
 
 #include "core/ProcessWide.h"
+#include "engine/ThumpData.h"
+#include "engine/ThumpPlayer.h"
+#include "engine/instruments/InstrumentRegistry.h"
 
 DrumSlot::DrumSlot() = default;
 
@@ -63,25 +66,33 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
 
     clearVoices();
     type = newType;
+    const auto* description = findInstrument (newType);
+    instrument = description;
+    backgroundRender = description != nullptr && description->rendersInBackground();
+    const bool builtFromDescription = newVoices.empty() && description != nullptr;
 
     if (newVoices.empty())
     {
-        buildVoices (newType);
+        buildVoices();
 
-        if (newType == kKick && kickBuffer != nullptr)
+        if (backgroundRender && kickBuffer != nullptr)
             startKickRendering (writeDefaults);
     }
     else
     {
         voices = std::move (newVoices);
 
-        if (newType == kKick)
+        if (backgroundRender)
         {
             kickBuffer = std::make_shared<KickBuffer> (2, KickBuffer::kickBufferSamples, aggregator);
             renderVoice = std::move (renderVoiceToUse);
             startKickRendering (writeDefaults);
         }
     }
+
+    // Voices handed in (tests and tools) write their own defaults below.
+    if (writeDefaults && builtFromDescription && parameters != nullptr && slot >= 0)
+        description->writeDefaults (parameters, slot);
 
     if (writeDefaults)
         for (auto& voice : voices)
@@ -93,43 +104,31 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
     ready = true;
 }
 
-void DrumSlot::addDummyVoices (int count)
+void DrumSlot::buildVoices()
 {
-    if (parameters == nullptr)
+    const auto* description = instrument.load();
+
+    if (parameters == nullptr || description == nullptr)
         return;
 
-    for (int i = 0; i < count; ++i)
-        voices.push_back (std::make_shared<DummyDrum> (slot, parameters));
-}
+    InstrumentBuild build;
+    build.slot = slot;
+    build.parameters = parameters;
+    build.aggregator = aggregator;
+    build.pendingThump = hasPendingThump ? &pendingThump : nullptr;
 
-void DrumSlot::buildVoices (int newType)
-{
-    if (parameters == nullptr)
-        return;
+    description->buildVoices (build);
 
-    switch (newType)
-    {
-        case kKick:
-            buildKickVoices();
-            break;
+    voices = std::move (build.voices);
+    thumpPlayer = std::move (build.thumpPlayer);
+    kickBuffer = std::move (build.kickBuffer);
+    renderVoice = std::move (build.renderVoice);
+    bufferVoices = std::move (build.bufferVoices);
+    granularBuffers = std::move (build.granularBuffers);
+    instrumentObjects = std::move (build.objects);
 
-        // Until their voices are built, these types play as empty slots.
-        case kHiHat:
-        case kTom:
-        case kSnare:
-        case kCymbal:
-        case kSample:
-        case kMorvi:
-            addDummyVoices (3);
-            break;
-
-        case kDummy:
-            addDummyVoices (1);
-            break;
-
-        default:
-            break;
-    }
+    if (build.usedPendingThump)
+        hasPendingThump = false;
 }
 
 void DrumSlot::startKickRendering (bool writeDefaults)
@@ -177,6 +176,7 @@ void DrumSlot::clearVoices()
 
     voices.clear();
     granularBuffers.clear();
+    instrumentObjects.reset();
 
     // Signalled and waited for, never killed; it holds its own references to
     // the kick objects until it has stopped.
@@ -204,7 +204,7 @@ juce::SynthesiserVoice* DrumSlot::findFreeVoice()
         if (voice->isVoiceActive())
             voice->stopNote (0.0f, true);
 
-    if (type == kKick)
+    if (backgroundRender)
     {
         for (auto& voice : bufferVoices)
             if (voice->isVoiceActive())
@@ -271,7 +271,7 @@ void DrumSlot::applyPendingRequests()
 
 void DrumSlot::requestKickRender() noexcept
 {
-    if (type != kKick)
+    if (! backgroundRender)
         return;
 
     if (renderThread.isPending())
@@ -302,13 +302,13 @@ bool DrumSlot::shouldStartKickBufferRender()
     if (bufferVoicesIdle && kickBuffer != nullptr)
         kickBuffer->setDirty (true);
 
-    return ready.load() && type == kKick && kickRenderWanted() && kickBuffer != nullptr
+    return ready.load() && backgroundRender && kickRenderWanted() && kickBuffer != nullptr
         && bufferVoicesIdle && ! renderThread.isRendering();
 }
 
 void DrumSlot::startKickBufferRender()
 {
-    if (type != kKick)
+    if (! backgroundRender)
         return;
 
     const juce::ScopedTryLock sl (slotLock);
@@ -330,13 +330,52 @@ std::vector<std::shared_ptr<juce::SynthesiserVoice>> DrumSlot::getBufferVoices()
 std::shared_ptr<KickBuffer> DrumSlot::getKickBuffer() const
 {
     const juce::ScopedLock sl (slotLock);
-    return type == kKick ? kickBuffer : nullptr;
+    return backgroundRender ? kickBuffer : nullptr;
 }
 
 std::shared_ptr<ThumpPlayer> DrumSlot::getThumpPlayer() const
 {
     const juce::ScopedLock sl (slotLock);
     return thumpPlayer;
+}
+
+std::shared_ptr<InstrumentObjects> DrumSlot::getInstrumentObjects() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return instrumentObjects;
+}
+
+void DrumSlot::setPendingThump (const std::string& name, const std::string& path)
+{
+    const juce::ScopedLock sl (slotLock);
+    pendingThump = { name, path };
+    hasPendingThump = true;
+}
+
+bool DrumSlot::getPendingThump (std::string& name, std::string& path) const
+{
+    const juce::ScopedLock sl (slotLock);
+
+    if (! hasPendingThump)
+        return false;
+
+    name = pendingThump.name.empty() ? ThumpData::fileNameWithoutExtension (pendingThump.path) : pendingThump.name;
+    path = pendingThump.path;
+    return true;
+}
+
+void DrumSlot::releaseKickObjects()
+{
+    if (renderVoice != nullptr)
+        renderVoice->detach();
+
+    if (thumpPlayer != nullptr)
+        thumpPlayer->clearFollowers();
+
+    renderVoice.reset();
+    kickBuffer.reset();
+    thumpPlayer.reset();
+    bufferVoices.clear();
 }
 
 std::shared_ptr<GranularBuffer> DrumSlot::getFirstGranularBuffer() const

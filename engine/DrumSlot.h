@@ -8,6 +8,7 @@
 #include "engine/BaseVoice.h"
 #include "engine/KickBuffer.h"
 #include "engine/UpdateKickBufferThread.h"
+#include "engine/instruments/InstrumentDescription.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -23,8 +24,9 @@ class ThumpData;
 class ThumpPlayer;
 
 // One of the synthesiser's twelve instrument slots: the voices of its
-// instrument type, the objects those voices share, the choice of voice for a
-// new note and the kick slot's side of the background kick render.
+// instrument type (built from the type's InstrumentDescription), the objects
+// those voices share, the choice of voice for a new note and the slot's side
+// of a background render (the kick's buffer).
 //
 // Locks, always taken in this order: eventLock, renderLock, slotLock,
 // buildLock, voiceLock (all re-entrant). setType, installVoices and
@@ -85,6 +87,15 @@ public:
     // (sampleRateChanged on every voice) and a kick-buffer dirty mark that
     // other threads asked for.
     void applyPendingRequests();
+
+    // Whether the slot's instrument pre-renders in the background (the kick).
+    bool rendersInBackground() const noexcept { return backgroundRender.load(); }
+
+    // The description of the slot's type, or null for a type without one.
+    const InstrumentDescription* getInstrument() const noexcept { return instrument.load(); }
+
+    // What the instrument keeps beside its voices (message thread; takes slotLock).
+    std::shared_ptr<InstrumentObjects> getInstrumentObjects() const;
 
     // Kick render handshake, audio thread, with renderLock held.
     bool kickRenderWanted() const noexcept;
@@ -160,20 +171,20 @@ public:
 private:
     void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,
                   bool countsAsBuilt, bool writeDefaults);
-    void buildVoices (int newType);
-    void addDummyVoices (int count);
+    void buildVoices();
 
     // Hands the kick objects to the render thread, starts it and asks for
     // the first render.
     void startKickRendering (bool writeDefaults);
     void onRenderFinished();
 
-    // The kick voices and their shared objects, and their release; kept with
-    // the kick voice's own code.
-    void buildKickVoices();
     void releaseKickObjects();
 
-    std::string pendingThumpName, pendingThumpPath;
+    std::atomic<const InstrumentDescription*> instrument { nullptr };
+    std::shared_ptr<InstrumentObjects> instrumentObjects;
+    Relaxed<bool> backgroundRender { false };
+
+    PendingThump pendingThump;
     bool hasPendingThump = false;
 
     std::atomic<bool> kickBufferDirtyRequested { false };

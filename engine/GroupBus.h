@@ -38,19 +38,19 @@ struct GroupBus
         kMainBus = 2
     };
 
-    // Offsets within the bus's block of 50 parameters.
-    enum BusParameter
+    // Offsets within the bus's block (core/ParameterLayout.h).
+    enum Parameter
     {
-        kReverbSend = 0,
-        kEchoSend = 1,
-        kDist = 2,
-        kDistType = 3,
-        kDrive = 4,
-        kLimiter = 5,
-        kCompressor = 6,
-        kGroupEqLow = 7,
-        kGroupEqMid = 8,
-        kGroupEqHigh = 9
+        kReverbSend = kBusReverbSend,
+        kEchoSend = kBusEchoSend,
+        kDist = kBusDist,
+        kDistType = kBusDistType,
+        kDrive = kBusDrive,
+        kLimiter = kBusLimiter,
+        kCompressor = kBusCompressor,
+        kGroupEqLow = kBusEqLow,
+        kGroupEqMid = kBusEqMid,
+        kGroupEqHigh = kBusEqHigh
     };
 
     // parameters is the processor's array of 2048 values, kept (not owned);

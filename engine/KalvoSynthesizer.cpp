@@ -1,43 +1,25 @@
 #include "engine/KalvoSynthesizer.h"
 
-#include "core/PluginProcessor.h"
 #include "core/ProcessWide.h"
 
 #include <cmath>
 
-namespace
-{
-constexpr int kPanParameter = 46;
-constexpr int kVolumeParameter = 47;
-constexpr int kFirstSlotBus = 3;  // output bus of slot 0; slot k leaves on bus 3 + k
-constexpr int kEchoFeedbackIndex = 800;
-constexpr int kEchoTimeIndex = 801;
-constexpr int kEchoStereoIndex = 802;
-constexpr int kEchoColourIndex = 803;
-constexpr int kNumOutputBuses = 16;
-}
-
-KalvoSynthesizer::KalvoSynthesizer (ParamValue* parametersToUse,
-                                    std::shared_ptr<EventAggregator> aggregatorToUse,
-                                    QuonTymbaAudioProcessor* owner,
-                                    SlotLayout* layout)
+KalvoSynthesizer::KalvoSynthesizer (SharedState& state, std::shared_ptr<EventAggregator> aggregatorToUse)
     : EventListener (std::move (aggregatorToUse)),
-      processor (owner),
-      parameters (parametersToUse),
+      shared (state),
+      parameters (state.parameters),
       group1Buffer (2, InstrumentBuffer::maxBlockSize),
       group2Buffer (2, InstrumentBuffer::maxBlockSize),
-      group1Bus (parametersToUse, GroupBus::kGroup1Bus),
-      group2Bus (parametersToUse, GroupBus::kGroup2Bus),
-      mainBus (parametersToUse, GroupBus::kMainBus),
+      group1Bus (state.parameters, GroupBus::kGroup1Bus),
+      group2Bus (state.parameters, GroupBus::kGroup2Bus),
+      mainBus (state.parameters, GroupBus::kMainBus),
       reverbSendBuffer (2, InstrumentBuffer::maxBlockSize),
       echoSendBuffer (2, InstrumentBuffer::maxBlockSize),
-      slotLayout (layout),
+      slotLayout (&state.slotLayout),
       dummySound (new DummySound())
 {
     for (auto& entry : noteMap)
         entry = -1;
-
-    busChannel.fill (-1);
 
     const juce::ScopedLock sl (lock);
 
@@ -248,9 +230,10 @@ void KalvoSynthesizer::timerCallback()
 }
 
 //==============================================================================
-void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples)
+void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples,
+                                        const EngineContext& blockContext)
 {
-    if (parameters == nullptr || ! constructed.load() || processor == nullptr || processor->getSampleRate() <= 0.0)
+    if (parameters == nullptr || ! constructed.load() || blockContext.sampleRate <= 0.0)
         return;
 
     numSamples = juce::jmin (numSamples, output.getNumSamples(), (int) InstrumentBuffer::maxBlockSize);
@@ -260,7 +243,7 @@ void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::
 
     const juce::ScopedLock sl (lock);
 
-    updateOutputChannels (output);
+    context = blockContext;
 
     if (mixerGainsDirty.exchange (false))
         updateSlotGains();
@@ -274,7 +257,7 @@ void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::
     if (auditionNote >= 0)
         triggerSlotNote (juce::MidiMessage::noteOn (1, auditionNote, 1.0f));
 
-    if (processor->sequencerMode)
+    if (context.sequencerMode)
     {
         renderSequencerBlock (output, midi, numSamples);
         return;
@@ -317,32 +300,12 @@ void KalvoSynthesizer::updateSlotGains()
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
     {
         // A pan outside [0, 1] (from a state document) would give no real gain.
-        const float pan = juce::jlimit (0.0f, 1.0f, (float) parameters[slot * kParametersPerSlot + kPanParameter].load());
-        const float volume = (float) parameters[slot * kParametersPerSlot + kVolumeParameter].load();
+        const float pan = juce::jlimit (0.0f, 1.0f, (float) parameters[blockStart (slot) + kSlotPanParameter].load());
+        const float volume = (float) parameters[blockStart (slot) + kSlotVolumeParameter].load();
         auto& instrument = (*instrumentBuffers)[(size_t) slot];
 
         instrument.gainLeft = std::sqrt (1.0f - pan) * volume * halfPower;
         instrument.gainRight = std::sqrt (pan) * volume * halfPower;
-    }
-}
-
-void KalvoSynthesizer::updateOutputChannels (const juce::AudioBuffer<float>& output)
-{
-    // Hosts may switch buses off, and the buffer then holds only the enabled
-    // ones: each bus is looked up instead of assuming two channels per bus.
-    busChannel.fill (-1);
-
-    for (int bus = 0; bus < kNumOutputBuses; ++bus)
-    {
-        const auto* outputBus = processor->getBus (false, bus);
-
-        if (outputBus == nullptr || ! outputBus->isEnabled() || outputBus->getNumberOfChannels() < 2)
-            continue;
-
-        const int first = processor->getChannelIndexInProcessBlockBuffer (false, bus, 0);
-
-        if (first >= 0 && first + 1 < output.getNumChannels())
-            busChannel[(size_t) bus] = first;
     }
 }
 
@@ -427,7 +390,7 @@ void KalvoSynthesizer::triggerSlotNote (const juce::MidiMessage& noteOn)
 
 void KalvoSynthesizer::keepSampleRateInStep()
 {
-    const double rate = processor->getSampleRate();
+    const double rate = context.sampleRate;
 
     if (rate <= 0.0)
         return;
@@ -463,7 +426,7 @@ void KalvoSynthesizer::renderSlots (juce::AudioBuffer<float>& output, int start,
 
         drumSlot.applyPendingRequests();
 
-        if (drumSlot.getType() == kKick && drumSlot.isReady())
+        if (drumSlot.rendersInBackground() && drumSlot.isReady())
             kickRenderHandshake (drumSlot);
 
         auto& instrument = (*instrumentBuffers)[(size_t) i];
@@ -481,7 +444,7 @@ void KalvoSynthesizer::kickRenderHandshake (DrumSlot& drumSlot)
     // Tried, not waited for: the next block asks again.
     const juce::ScopedTryLock sl (drumSlot.slotLock);
 
-    if (! sl.isLocked() || drumSlot.getType() != kKick)
+    if (! sl.isLocked() || ! drumSlot.rendersInBackground())
         return;
 
     if (auto* voice = drumSlot.renderVoice.get())
@@ -567,14 +530,14 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
 
     mainBus.processMain (output, start, count);
 
-    if (processor->wrapperType != juce::AudioProcessor::wrapperType_AAX)
+    if (context.routeSlotOutputs)
         routeOutputs (output, start, count);
 }
 
 void KalvoSynthesizer::addToOutput (juce::AudioBuffer<float>& output, int bus, const juce::AudioBuffer<float>& source,
                                     int start, int count)
 {
-    const int first = busChannel[(size_t) bus];
+    const int first = context.busChannel[(size_t) bus];
 
     if (first < 0)
         return;
@@ -586,8 +549,8 @@ void KalvoSynthesizer::addToOutput (juce::AudioBuffer<float>& output, int bus, c
 void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start, int count)
 {
     // The groups after their bus processing, without the sends.
-    addToOutput (output, 1, group1Buffer, start, count);
-    addToOutput (output, 2, group2Buffer, start, count);
+    addToOutput (output, kGroup1OutputBus, group1Buffer, start, count);
+    addToOutput (output, kGroup2OutputBus, group2Buffer, start, count);
 
     // Each slot before pan, volume and bus processing.
     for (int k = 0; k < kNumSlots; ++k)
@@ -595,7 +558,7 @@ void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start
         const auto& instrument = (*instrumentBuffers)[(size_t) k];
 
         if (instrument.rendered)
-            addToOutput (output, kFirstSlotBus + k, instrument.buffer, start, count);
+            addToOutput (output, kFirstSlotOutputBus + k, instrument.buffer, start, count);
     }
 }
 

@@ -4,9 +4,11 @@
 #include "core/ExtendedTimer.h"
 #include "core/Parameters.h"
 #include "core/Relaxed.h"
+#include "core/SharedState.h"
 #include "core/SlotLayout.h"
 #include "engine/DrumSlot.h"
 #include "engine/EchoEffect.h"
+#include "engine/EngineContext.h"
 #include "engine/GroupBus.h"
 #include "engine/InstrumentBuffer.h"
 #include "engine/ReverbUnit.h"
@@ -17,12 +19,12 @@
 #include <atomic>
 #include <memory>
 
-class QuonTymbaAudioProcessor;
-
 // The sound engine of one instance: twelve drum slots, their mix buffers, two
 // group buses, the sends and the main bus. It derives from the framework
 // synthesiser for its lock and its voice start; no voice is registered with
 // the framework, every voice lives in a drum slot.
+//
+// It knows its host only through the shared state and the per-block context.
 //
 // Threads: renderNextBlock (and everything it calls) on the audio thread under
 // the synthesiser lock; applyPendingSlotTypes on the host thread in
@@ -36,10 +38,7 @@ class KalvoSynthesizer : public juce::Synthesiser,
                          public ExtendedTimer
 {
 public:
-    KalvoSynthesizer (ParamValue* parameters,
-                      std::shared_ptr<EventAggregator> aggregator,
-                      QuonTymbaAudioProcessor* processor,
-                      SlotLayout* slotLayout);
+    KalvoSynthesizer (SharedState& state, std::shared_ptr<EventAggregator> aggregator);
     ~KalvoSynthesizer() override;
 
     void parametersChanged (int slot);
@@ -52,7 +51,8 @@ public:
     int getSlotType (int n) const { return drumSlots[(size_t) n].getType(); }
     int getNoteMapEntry (int note) const { return noteMap[(size_t) note]; }
 
-    void renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples);
+    void renderNextBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples,
+                          const EngineContext& context);
     void handleMidiMessage (const juce::MidiMessage& message);
     void triggerSlotNote (const juce::MidiMessage& noteOn);
     void renderSlots (juce::AudioBuffer<float>& output, int start, int count);
@@ -75,7 +75,6 @@ private:
     void renderSequencerBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples);
 
     void updateSlotGains();
-    void updateOutputChannels (const juce::AudioBuffer<float>& output);
     void keepSampleRateInStep();
     void applySampleRateChange();
     void kickRenderHandshake (DrumSlot& drumSlot);
@@ -85,7 +84,7 @@ private:
     bool slotTypesPending = true;
     std::array<Relaxed<int>, kNumNotes> noteMap;
     ReverbUnit reverb;
-    QuonTymbaAudioProcessor* processor;
+    SharedState& shared;
     ParamValue* parameters;
     std::atomic<bool> constructed { false };
     juce::AudioBuffer<float> group1Buffer;
@@ -118,9 +117,8 @@ private:
     // announces it to this and every other instance.
     std::atomic<bool> sampleRateAnnouncementPending { false };
 
-    // The first channel of each output bus in the block's buffer, -1 for a
-    // bus the host did not provide.
-    std::array<int, 16> busChannel {};
+    // The host's view of the block being rendered (audio thread).
+    EngineContext context;
 
     // Keeps the timer callbacks away from a synthesiser being destroyed.
     juce::CriticalSection timerCallbackLock;

@@ -284,9 +284,17 @@ void KalvoVoice::applyLimiter2 (float* samples, int count) noexcept
 
 void KalvoVoice::setDefaults()
 {
+    writeDefaultParameters (slotParameters, slot);
+
+    if (const auto player = getThumpPlayer())
+        player->setThumpByName ("kick_16");
+}
+
+void KalvoVoice::writeDefaultParameters (ParamValue* block, int slotIndex)
+{
     // Kicks further up the slot list start a little higher, cleaner and
     // with another distortion curve (the curve's choice index is the group).
-    const double s = (double) (slot / 4);
+    const double s = (double) (slotIndex / 4);
 
     const std::pair<int, double> defaults[] = {
         { kStartPitch, 0.35 - 0.05 * s },
@@ -310,10 +318,7 @@ void KalvoVoice::setDefaults()
     };
 
     for (const auto& [index, value] : defaults)
-        slotParameters[index] = value;
-
-    if (const auto player = getThumpPlayer())
-        player->setThumpByName ("kick_16");
+        block[index] = value;
 }
 
 void KalvoVoice::detach()

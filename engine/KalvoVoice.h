@@ -62,6 +62,9 @@ public:
     using BaseVoice::renderNextBlock;
 
     void setDefaults() override;
+
+    // The kick's defaults for a slot's block (they differ a little by slot).
+    static void writeDefaultParameters (ParamValue* block, int slotIndex);
     void detach() override;
     void sampleRateChanged() override;
 

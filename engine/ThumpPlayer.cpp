@@ -23,9 +23,7 @@ namespace
 ThumpPlayer::ThumpPlayer (ParamValue* parametersToUse, std::shared_ptr<EventAggregator> aggregatorToUse,
                           std::string nameSuffix, int slotIndex)
     : EventListener (std::move (aggregatorToUse)),
-      parameters (parametersToUse),
-      slotParameters (parametersToUse + slotIndex * kParametersPerSlot),
-      slot (slotIndex)
+      slotParameters (parametersToUse + blockStart (slotIndex))
 {
     name = "ThumpPlayer" + std::to_string (playerCounter.fetch_add (1) + 1) + nameSuffix;
 

@@ -89,9 +89,7 @@ private:
     void publishSound (std::shared_ptr<const PreparedThump> thump);
     void acquirePlayingThump() noexcept;
 
-    ParamValue* parameters;
     ParamValue* slotParameters;
-    int slot;
 
     // Writer side, under kickBufferLock.
     ThumpData thump;

@@ -1,6 +1,8 @@
 #include "engine/UpdateKickBufferThread.h"
 
+#include "core/ProcessWide.h"
 #include "engine/BaseVoice.h"
+#include "engine/KalvoVoice.h"
 #include "engine/KickBuffer.h"
 
 UpdateKickBufferThread::UpdateKickBufferThread()
@@ -134,4 +136,56 @@ void UpdateKickBufferThread::runPass()
 
     if (onRenderFinished)
         onRenderFinished();
+}
+
+void UpdateKickBufferThread::renderKickBuffer()
+{
+    if (renderVoice == nullptr || kickBuffer == nullptr)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (auto& voice : bufferVoices)
+    {
+        if (voice->isVoiceActive())
+        {
+            wait (10);
+            break;
+        }
+    }
+
+    kickBuffer->writePosition = 0;
+
+    constexpr int chunk = 128;
+    const int size = juce::jmin (kickBuffer->buffer.getNumSamples(), workBuffer.getNumSamples());
+
+    if (size <= chunk)
+        return;
+
+    // A colour or rate change since the thump was filtered is caught up here,
+    // off the audio thread; the slot's voices pick it up at their next note.
+    if (auto* kick = dynamic_cast<KalvoVoice*> (renderVoice.get()))
+        kick->refreshThumpForOfflineRender();
+
+    int position = 0;
+
+    while (renderVoice->isVoiceActive())
+    {
+        // An abandoned render leaves the previous one in place.
+        if (threadShouldExit())
+            return;
+
+        for (int ch = 0; ch < workBuffer.getNumChannels(); ++ch)
+            workBuffer.clear (ch, position, chunk);
+
+        renderVoice->renderNextBlock (workBuffer, position, chunk);
+        position += chunk;
+
+        if (position >= size - chunk)
+            return;
+    }
+
+    const juce::ScopedLock kl (kickBufferLock);
+    kickBuffer->append (workBuffer, position);
+    kickBuffer->sampleRate = currentSampleRateFloat.load();
 }

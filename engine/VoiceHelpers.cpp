@@ -8,16 +8,6 @@
 #include <mutex>
 #include <random>
 
-std::string instrumentTypeName (int type)
-{
-    static const char* const names[] = { "kick", "hihat", "tom", "snare", "cymbal", "sample", "morv", "dummy" };
-
-    if (type < 0 || type >= (int) (sizeof (names) / sizeof (names[0])))
-        return "unknown";
-
-    return names[type];
-}
-
 static std::array<float, kMetallicWavetableSize> metallicWavetable {};
 
 void buildWavetables()

@@ -2,7 +2,7 @@
 // does, the document written afterwards must read back to itself: reading it
 // and writing again gives the same bytes.
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 

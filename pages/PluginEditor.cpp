@@ -1,10 +1,13 @@
 #include "pages/PluginEditor.h"
 
-#include "core/PluginProcessor.h"
+#include "engine/KalvoSynthesizer.h"
 
-QuonTymbaAudioProcessorEditor::QuonTymbaAudioProcessorEditor (QuonTymbaAudioProcessor& processorToEdit,
-                                                              std::shared_ptr<EventAggregator> aggregatorToUse)
-    : juce::AudioProcessorEditor (processorToEdit), owner (processorToEdit), aggregator (std::move (aggregatorToUse))
+QuonTymbaAudioProcessorEditor::QuonTymbaAudioProcessorEditor (juce::AudioProcessor& processorToEdit, EditorHost& editorHost,
+                                                              std::shared_ptr<KalvoSynthesizer> synthesizerToShow)
+    : juce::AudioProcessorEditor (processorToEdit),
+      host (editorHost),
+      synthesizer (std::move (synthesizerToShow)),
+      aggregator (editorHost.eventAggregator())
 {
     setSize (1000, 600);
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(juce-modules-source cmake ninja-build g++ clang libclang-rt-14-dev
           libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
           libxinerama-dev libxcursor-dev libxext-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth fonts-dejavu-core zlib1g-dev)
+          libbenchmark-dev xvfb xauth fonts-dejavu-core zlib1g-dev ccache)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,6 @@
 #include "testhost/TestHost.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "testhost/AllocationCounter.h"
 
 #include <atomic>

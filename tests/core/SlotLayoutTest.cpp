@@ -2,48 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-namespace
-{
-std::vector<int> offsetsFor (const std::vector<int>& types)
-{
-    SlotLayout layout;
-    for (size_t i = 0; i < types.size(); ++i)
-        layout.types[i] = types[i];
-
-    layout.updateNoteOffsets();
-
-    std::vector<int> offsets;
-    for (int i = 0; i < kNumSlots; ++i)
-        offsets.push_back (layout.noteOffsets[i]);
-    return offsets;
-}
-} // namespace
-
-TEST (SlotLayout, DefaultsAndTheirNoteOffsets)
+TEST (SlotLayout, Defaults)
 {
     SlotLayout layout;
     const int types[] = { 0, 0, 0, 1, 1, 2, 2, 2, 3, 4, 2, 2 };
+    const int offsets[] = { 0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 0, 0 };
 
     for (int i = 0; i < kNumSlots; ++i)
-        EXPECT_EQ (layout.types[i], types[i]);
-
-    EXPECT_EQ (offsetsFor ({ 0, 0, 0, 1, 1, 2, 2, 2, 3, 4, 2, 2 }),
-               (std::vector<int> { 0, 1, 2, 3, 5, 7, 8, 9, 10, 11, 0, 0 }));
-    EXPECT_EQ (layout.getTypeName (3), "hihat");
-    EXPECT_EQ (layout.getTypeName (9), "cymbal");
-}
-
-TEST (SlotLayout, HiHatsTakeTwoNotes)
-{
-    EXPECT_EQ (offsetsFor ({ 1, 1, 0, 0, 0, 2, 2, 2, 3, 4 }),
-               (std::vector<int> { 0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 0, 0 }));
-    EXPECT_EQ (offsetsFor ({ 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 }),
-               (std::vector<int> { 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 0, 0 }));
-    // An unknown type takes one note, like every type but the hi-hat.
-    EXPECT_EQ (offsetsFor ({ 99, -3, 7, 1, 0, 0, 0, 0, 0, 0 }),
-               (std::vector<int> { 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 0, 0 }));
+    {
+        EXPECT_EQ (layout.types[i], types[i]) << i;
+        EXPECT_EQ (layout.noteOffsets[i], offsets[i]) << i;
+    }
 }
 
 TEST (SlotLayout, FindSlotForNote)

@@ -80,7 +80,9 @@ TEST (StateNumberForm, MatchesPrintfInTheCLocaleAndReadsBackBitForBit)
         ASSERT_EQ (text, expected);
 
         if (std::isfinite (value))
+        {
             ASSERT_EQ (bitsOf (parseStateReal (text)), bitsOf (value)) << text;
+        }
     }
 }
 

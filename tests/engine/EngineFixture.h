@@ -2,7 +2,7 @@
 
 #include "TestVoices.h"
 #include "core/EventBus.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "engine/KalvoSynthesizer.h"
 #include "testhost/EventRecorder.h"
 #include "testhost/TestHost.h"
@@ -49,8 +49,8 @@ namespace enginetest
 
         void setPanAndVolume (int slot, double pan, double volume)
         {
-            parameters()[slot * kParametersPerSlot + 46] = pan;
-            parameters()[slot * kParametersPerSlot + 47] = volume;
+            parameters()[blockStart (slot) + kSlotPanParameter] = pan;
+            parameters()[blockStart (slot) + kSlotVolumeParameter] = volume;
             synth->mixerGainsDirty = true;
         }
 

@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
 #include "engine/KalvoVoice.h"

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "core/ProcessWide.h"
+#include "engine/instruments/InstrumentRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@ namespace
 {
     void setLayout (Engine& engine, const std::vector<int>& types)
     {
-        auto& layout = engine.host.tymba().slotLayout;
+        auto& layout = engine.host.tymba().state().slotLayout;
 
         for (size_t i = 0; i < types.size(); ++i)
             layout.types[i] = types[i];
 
-        layout.updateNoteOffsets();
+        updateNoteOffsets (layout);
         engine.synth->rebuildNoteMap();
     }
 
@@ -277,11 +278,11 @@ TEST (Synthesizer, ReverbAndEchoSendsAddNothingYet)
 TEST (Synthesizer, ParameterBlocksOutsideTheSlotsAndBusesAreIgnored)
 {
     Engine engine;
-    auto& layout = engine.host.tymba().slotLayout;
+    auto& layout = engine.host.tymba().state().slotLayout;
 
     // Offsets changed behind the map's back: only a handled block rebuilds it.
     layout.types[0] = kHiHat;
-    layout.updateNoteOffsets();
+    updateNoteOffsets (layout);
 
     engine.synth->parametersChanged (15);
     engine.synth->parametersChanged (12);
@@ -343,7 +344,7 @@ TEST (Synthesizer, ATypeChangeRebuildsTheSlotAndTheNoteMapNowAndOneSecondLater)
     Engine engine;
     juce::int64 now = 0;
     engine.synth->setClock ([&] { return now; });
-    auto& layout = engine.host.tymba().slotLayout;
+    auto& layout = engine.host.tymba().state().slotLayout;
     auto aggregator = engine.host.tymba().getEventAggregator();
 
     layout.types[5] = kHiHat;
@@ -406,7 +407,7 @@ TEST (Synthesizer, SequencerModeNoLongerPlaysSlotsFromNotes)
 {
     Engine engine;
     auto voices = engine.inject (0, 0.1f, 0.1f);
-    engine.host.tymba().sequencerMode = true;
+    engine.host.tymba().state().sequencerMode = true;
     engine.host.process (128, { noteAt (0, 0) });
     EXPECT_EQ (startsOf (voices), 0);
 }

@@ -98,7 +98,7 @@ TEST (SynthesizerThreads, TypeChangesAndNotesFromTwoThreadsNeitherDeadlockNorCra
             }
             else
             {
-                processor.slotLayout.types[slot] = types[random.next() % 6];
+                processor.state().slotLayout.types[slot] = types[random.next() % 6];
                 aggregator->publishGuarded (kEventSlotTypeChanged, slot, false);
             }
 

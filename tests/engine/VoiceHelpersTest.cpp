@@ -1,5 +1,6 @@
 #include "core/ProcessWide.h"
 #include "engine/VoiceHelpers.h"
+#include "engine/instruments/InstrumentRegistry.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

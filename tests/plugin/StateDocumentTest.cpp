@@ -1,5 +1,5 @@
-#include "core/PluginProcessor.h"
-#include "core/StateDocument.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/StateDocument.h"
 #include "core/StateText.h"
 #include "engine/KalvoSynthesizer.h"
 #include "engine/ThumpPlayer.h"
@@ -216,24 +216,24 @@ namespace
         // As the mixer's type chooser does: the engine rebuilds the slot.
         for (int slot = 0; slot < kNumPlayableSlots; ++slot)
         {
-            processor.slotLayout.types[slot] = types[slot];
+            processor.state().slotLayout.types[slot] = types[slot];
             processor.getEventAggregator()->publishGuarded (kEventSlotTypeChanged, slot, false);
         }
 
         for (int i = 0; i < kNumParameters; ++i)
-            processor.parameters[i] = unit (random);
+            processor.state().parameters[i] = unit (random);
 
         // Values no float holds, and the ends of the double range.
-        processor.parameters[0] = 0.1;
-        processor.parameters[1] = 1.0 / 3.0;
-        processor.parameters[2] = 5e-324;
-        processor.parameters[3] = 1e300;
-        processor.parameters[4] = -0.25;
-        processor.parameters[5] = 0.0;
-        processor.parameters[2047] = std::nextafter (1.0, 0.0);
+        processor.state().parameters[0] = 0.1;
+        processor.state().parameters[1] = 1.0 / 3.0;
+        processor.state().parameters[2] = 5e-324;
+        processor.state().parameters[3] = 1e300;
+        processor.state().parameters[4] = -0.25;
+        processor.state().parameters[5] = 0.0;
+        processor.state().parameters[2047] = std::nextafter (1.0, 0.0);
 
-        processor.sequencerMode = true;
-        processor.sequencerShuffle = 0.37f;
+        processor.state().sequencerMode = true;
+        processor.state().sequencerShuffle = 0.37f;
 
         if (auto synthesizer = processor.getSynthesizer())
         {
@@ -247,7 +247,7 @@ namespace
                 player->setThumpFromFile (userThump.getFullPathName().toStdString());
         }
 
-        for (auto& entry : processor.sequencerSteps.entries)
+        for (auto& entry : processor.state().sequencerSteps.entries)
         {
             const auto bits = random();
             entry.trigger = (bits & 3) == 0 ? 1 : 0;
@@ -259,20 +259,20 @@ namespace
     {
         for (int slot = 0; slot < kNumSlots; ++slot)
         {
-            EXPECT_EQ (a.slotLayout.types[slot], b.slotLayout.types[slot]) << "slot " << slot;
-            EXPECT_EQ (a.slotLayout.noteOffsets[slot], b.slotLayout.noteOffsets[slot]) << "slot " << slot;
+            EXPECT_EQ (a.state().slotLayout.types[slot], b.state().slotLayout.types[slot]) << "slot " << slot;
+            EXPECT_EQ (a.state().slotLayout.noteOffsets[slot], b.state().slotLayout.noteOffsets[slot]) << "slot " << slot;
         }
 
         for (int i = 0; i < kNumParameters; ++i)
-            ASSERT_EQ (bitsOf (a.parameters[i]), bitsOf (b.parameters[i])) << "parameter " << i;
+            ASSERT_EQ (bitsOf (a.state().parameters[i]), bitsOf (b.state().parameters[i])) << "parameter " << i;
 
-        EXPECT_EQ (a.sequencerMode.load(), b.sequencerMode.load());
-        EXPECT_EQ (a.sequencerShuffle.load(), b.sequencerShuffle.load());
+        EXPECT_EQ (a.state().sequencerMode.load(), b.state().sequencerMode.load());
+        EXPECT_EQ (a.state().sequencerShuffle.load(), b.state().sequencerShuffle.load());
 
         for (int n = 0; n < kNumStepEntries; ++n)
         {
-            ASSERT_EQ (a.sequencerSteps.entries[n].trigger.load(), b.sequencerSteps.entries[n].trigger.load()) << "entry " << n;
-            ASSERT_EQ (a.sequencerSteps.entries[n].open.load(), b.sequencerSteps.entries[n].open.load()) << "entry " << n;
+            ASSERT_EQ (a.state().sequencerSteps.entries[n].trigger.load(), b.state().sequencerSteps.entries[n].trigger.load()) << "entry " << n;
+            ASSERT_EQ (a.state().sequencerSteps.entries[n].open.load(), b.state().sequencerSteps.entries[n].open.load()) << "entry " << n;
         }
 
         const auto synthA = a.getSynthesizer(), synthB = b.getSynthesizer();
@@ -342,7 +342,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
     static constexpr int types[kNumPlayableSlots] = { 0, 1, 3, 4, 5, 6, 0, 2, 7, 5 };
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
-        processor.slotLayout.types[slot] = types[slot];
+        processor.state().slotLayout.types[slot] = types[slot];
 
     FakeEngine engine;
     engine.thumps[0] = { "kick_7", {} };
@@ -366,7 +366,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
     for (int slot = 0; slot < kNumSlots; ++slot)
         engine.groups[slot] = slot % 3 == 0 ? 0 : (slot == 7 ? 5 : 1);
 
-    processor.lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
+    processor.state().lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
 
     const auto written = write (processor, engine);
 
@@ -384,7 +384,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
 
     ASSERT_TRUE (read (other, restored, written));
     EXPECT_EQ (restored.typeApplications, 1);
-    EXPECT_EQ (other.lastOpenedThumpFileOrDir, processor.lastOpenedThumpFileOrDir);
+    EXPECT_EQ (other.state().lastOpenedThumpFileOrDir, processor.state().lastOpenedThumpFileOrDir);
     EXPECT_EQ (restored.sampleFolders[4], temp.folder.getFullPathName().toStdString());
 
     for (const auto& thump : engine.thumps)
@@ -414,12 +414,12 @@ TEST (StateWriter, WritesTheAttributesAndChildrenInTheirOrder)
     FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[1].path = "/nowhere/user.wav";
-    processor.lastOpenedThumpFileOrDir = "/nowhere";
-    processor.parameters[0] = 0.4;
-    processor.sequencerSteps.entries[3].trigger = 1;
-    processor.sequencerSteps.entries[3].open = 1;
-    processor.sequencerSteps.entries[1919].trigger = 1;
-    processor.sequencerSteps.entries[20].open = 1; // an open flag without its trigger is not written
+    processor.state().lastOpenedThumpFileOrDir = "/nowhere";
+    processor.state().parameters[0] = 0.4;
+    processor.state().sequencerSteps.entries[3].trigger = 1;
+    processor.state().sequencerSteps.entries[3].open = 1;
+    processor.state().sequencerSteps.entries[1919].trigger = 1;
+    processor.state().sequencerSteps.entries[20].open = 1; // an open flag without its trigger is not written
 
     const auto text = write (processor, engine);
     EXPECT_EQ (text.rfind ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
@@ -492,7 +492,7 @@ TEST (StateWriter, TheLastKickSlotDecidesTheRememberedThumpFolder)
 {
     TestHost host;
     auto& processor = host.tymba();
-    processor.lastOpenedThumpFileOrDir = "/home/someone/thumps";
+    processor.state().lastOpenedThumpFileOrDir = "/home/someone/thumps";
 
     const struct { const char* path0; const char* path2; const char* remembered; } cases[] = {
         { "/a.wav", "", "" },
@@ -579,7 +579,7 @@ TEST (StateWriter, EmbedsOnlySampleDataThatIsPlayableWav)
 
     TestHost host;
     auto& processor = host.tymba();
-    processor.slotLayout.types[4] = kSample;
+    processor.state().slotLayout.types[4] = kSample;
 
     for (const auto& c : cases)
     {
@@ -611,15 +611,15 @@ TEST (StateReader, MissingValuesTakeTheirDefaults)
     ASSERT_TRUE (read (processor, engine, "<Tymba/>"));
 
     for (int i = 0; i < kNumParameters; ++i)
-        ASSERT_EQ (bitsOf (processor.parameters[i]), bitsOf (0.0)) << i;
+        ASSERT_EQ (bitsOf (processor.state().parameters[i]), bitsOf (0.0)) << i;
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
-        EXPECT_EQ (processor.slotLayout.types[slot], kKick);
+        EXPECT_EQ (processor.state().slotLayout.types[slot], kKick);
 
-    EXPECT_EQ (processor.slotLayout.types[10], kTom);
-    EXPECT_EQ (processor.slotLayout.noteOffsets[9], 9);
-    EXPECT_FALSE (processor.sequencerMode.load());
-    EXPECT_EQ (processor.sequencerShuffle.load(), 0.0f);
+    EXPECT_EQ (processor.state().slotLayout.types[10], kTom);
+    EXPECT_EQ (processor.state().slotLayout.noteOffsets[9], 9);
+    EXPECT_FALSE (processor.state().sequencerMode.load());
+    EXPECT_EQ (processor.state().sequencerShuffle.load(), 0.0f);
 
     for (int slot = 0; slot < kNumSlots; ++slot)
         EXPECT_EQ (engine.groups[slot], 0);
@@ -629,7 +629,7 @@ TEST (StateReader, MissingValuesTakeTheirDefaults)
     fillRandomState (fresh.tymba(), 3);
 
     for (int n = 0; n < kNumStepEntries; ++n)
-        ASSERT_EQ (processor.sequencerSteps.entries[n].trigger.load(), fresh.tymba().sequencerSteps.entries[n].trigger.load());
+        ASSERT_EQ (processor.state().sequencerSteps.entries[n].trigger.load(), fresh.tymba().state().sequencerSteps.entries[n].trigger.load());
 }
 
 TEST (StateReader, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
@@ -665,14 +665,14 @@ TEST (StateReader, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
     {
         TestHost host;
         auto& processor = host.tymba();
-        processor.slotLayout.types[0] = kTom;
+        processor.state().slotLayout.types[0] = kTom;
         FakeEngine engine;
 
         ASSERT_TRUE (read (processor, engine, document (std::string (c.attribute) + "=\"" + c.text + "\"")));
-        EXPECT_EQ (processor.parameters[0].load(), c.parameter0) << c.attribute << "=" << c.text;
-        EXPECT_EQ (processor.slotLayout.types[0], c.type0) << c.attribute << "=" << c.text;
-        EXPECT_EQ (processor.sequencerShuffle.load(), c.shuffle) << c.attribute << "=" << c.text;
-        EXPECT_EQ (processor.sequencerMode.load(), c.mode) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.state().parameters[0].load(), c.parameter0) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.state().slotLayout.types[0], c.type0) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.state().sequencerShuffle.load(), c.shuffle) << c.attribute << "=" << c.text;
+        EXPECT_EQ (processor.state().sequencerMode.load(), c.mode) << c.attribute << "=" << c.text;
         EXPECT_EQ (engine.groups[0], c.group0) << c.attribute << "=" << c.text;
     }
 }
@@ -692,14 +692,14 @@ TEST (StateReader, NoteOffsetsFollowTheDocumentsTypes)
     const int expected[kNumPlayableSlots] = { 0, 2, 4, 5, 6, 7, 8, 9, 10, 11 };
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
-        EXPECT_EQ (processor.slotLayout.noteOffsets[slot], expected[slot]);
+        EXPECT_EQ (processor.state().slotLayout.noteOffsets[slot], expected[slot]);
 }
 
 TEST (StateReader, ReadsStepChildrenAndSkipsBadIndices)
 {
     TestHost host;
     auto& processor = host.tymba();
-    processor.sequencerSteps.entries[100].trigger = 1;
+    processor.state().sequencerSteps.entries[100].trigger = 1;
     FakeEngine engine;
 
     const auto children = std::string ("<sequencerDataElement>")
@@ -723,7 +723,7 @@ TEST (StateReader, ReadsStepChildrenAndSkipsBadIndices)
 
     for (int n = 0; n < kNumStepEntries; ++n)
     {
-        const auto& entry = processor.sequencerSteps.entries[n];
+        const auto& entry = processor.state().sequencerSteps.entries[n];
 
         if (entry.trigger.load() != 0 || entry.open.load() != 0)
             set[n] = { entry.trigger.load(), entry.open.load() };
@@ -750,8 +750,8 @@ TEST (StateReader, ReadsTheOlderAttributeFormOfTheSteps)
     {
         TestHost host;
         auto& processor = host.tymba();
-        processor.sequencerSteps.entries[9].trigger = 1; // entries without an attribute keep their bytes
-        processor.sequencerSteps.entries[9].open = 1;
+        processor.state().sequencerSteps.entries[9].trigger = 1; // entries without an attribute keep their bytes
+        processor.state().sequencerSteps.entries[9].open = 1;
         FakeEngine engine;
 
         ASSERT_TRUE (read (processor, engine, document (c.attributes)));
@@ -760,7 +760,7 @@ TEST (StateReader, ReadsTheOlderAttributeFormOfTheSteps)
 
         for (int n = 0; n < kNumStepEntries; ++n)
         {
-            const auto& entry = processor.sequencerSteps.entries[n];
+            const auto& entry = processor.state().sequencerSteps.entries[n];
 
             if (entry.trigger.load() != 0 || entry.open.load() != 0)
                 set[n] = { entry.trigger.load(), entry.open.load() };
@@ -819,7 +819,7 @@ TEST (StateReader, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
     {
         TestHost host;
         auto& processor = host.tymba();
-        processor.slotLayout.types[5] = kSample;
+        processor.state().slotLayout.types[5] = kSample;
         FakeEngine engine;
         engine.fillForDefaultLayout();
         engine.samples[5] = {};
@@ -837,7 +837,7 @@ TEST (StateReader, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
         EXPECT_EQ (thumpFromFile, c.loaded) << c.label;
         EXPECT_EQ (thumpByName, ! c.loaded) << c.label << ": the name is the fallback";
         EXPECT_EQ (sampleFromFile, c.loaded) << c.label;
-        EXPECT_EQ (processor.lastOpenedThumpFileOrDir == c.path, c.loaded || c.label == std::string ("a folder")) << c.label;
+        EXPECT_EQ (processor.state().lastOpenedThumpFileOrDir == c.path, c.loaded || c.label == std::string ("a folder")) << c.label;
     }
 }
 
@@ -850,7 +850,7 @@ TEST (StateReader, RestoresAUserThumpWhenTheLastKickSlotPlaysAnEmbeddedOne)
 
     TestHost host;
     auto& processor = host.tymba();
-    processor.lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
+    processor.state().lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
     FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[0] = { "mine", file.getFullPathName().toStdString() };
@@ -927,15 +927,15 @@ TEST (StateReader, PublishesStateLoadedPerKickSlotAndOnceMoreAtTheEnd)
     fillRandomState (processor, 5);
 
     const auto text = write (processor, engine);
-    processor.sequencerMode = false;
-    processor.sequencerSteps.clear();
+    processor.state().sequencerMode = false;
+    processor.state().sequencerSteps.clear();
 
     // Only the last event comes after the sequencer settings are applied.
     int afterTheSettings = 0;
     EventRecorder events (processor.getEventAggregator(), { kEventStateLoaded, kEventRefreshGui });
     events.handler = [&] (int id, int)
     {
-        if (id == kEventStateLoaded && processor.sequencerMode.load())
+        if (id == kEventStateLoaded && processor.state().sequencerMode.load())
             ++afterTheSettings;
     };
 
@@ -1029,7 +1029,7 @@ TEST (StateReader, BrokenUtf8InAPathIsReplacedNotRefused)
 
     const auto text = document ("param_0=\"0.75\" param_thump_name_0=\"ab\xff" "cd\" param_thump_name_1=\"&#99999999;&#xD800;\"");
     ASSERT_TRUE (read (processor, engine, text));
-    EXPECT_EQ (processor.parameters[0].load(), 0.75);
+    EXPECT_EQ (processor.state().parameters[0].load(), 0.75);
     EXPECT_EQ (engine.thumps[0].name, "ab\xef\xbf\xbd" "cd");
     EXPECT_EQ (engine.thumps[1].name, "\xef\xbf\xbd\xef\xbf\xbd");
 }
@@ -1097,7 +1097,7 @@ TEST (StateConcurrency, GetAndSetWhileTheAudioThreadRenders)
     TestHost source;
     source.prepare (44100.0, 256);
     fillRandomState (source.tymba(), 23);
-    source.tymba().sequencerMode = false;
+    source.tymba().state().sequencerMode = false;
     const auto loaded = source.getState();
 
     TestHost host;

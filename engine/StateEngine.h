@@ -5,8 +5,6 @@
 #include <array>
 #include <string>
 
-class QuonTymbaAudioProcessor;
-
 // One drawn curve as the document carries it: 1024 doubles, of which only the
 // non-zero ones are written.
 constexpr int kStateCurveSize = 1024;
@@ -18,10 +16,6 @@ enum class StateCurveKind
     morviAmplitude,
     morviPitch
 };
-
-// The longest sample, in frames, that the sample player plays; the writer
-// embeds no sample data beyond it.
-constexpr int kStateSampleFrameLimit = 960000;
 
 // What the state document needs from the engine, slot by slot. An object that
 // a slot does not have (before the first prepare, or for another instrument
@@ -57,21 +51,3 @@ public:
     virtual bool getGroup (int slot, int& group) = 0;
     virtual void setGroup (int slot, int group) = 0;
 };
-
-// The whole chunk: the UTF-8 text of the document. Never fails.
-void writeStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine, juce::MemoryBlock& destData);
-
-// Applies a chunk. Returns false, having changed nothing, when it is not a
-// document of this plug-in.
-bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine, const void* data, int sizeInBytes);
-
-void writeCurveElement (const StateCurveArea& area, int slot, const std::string& baseName, juce::XmlElement* parent);
-void readCurveElement (const juce::XmlElement& element, StateCurveArea& area);
-
-// WAV data that the sample player could play whole: the framework's WAV
-// reader accepts it and it holds at most kStateSampleFrameLimit frames.
-bool isEmbeddableWav (const void* data, size_t size);
-
-// Reads a file for embedding when it is a regular file holding such WAV data
-// and nothing much beyond it.
-bool readEmbeddableWavFile (const std::string& path, juce::MemoryBlock& data);

@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
 #include "testhost/EventRecorder.h"
@@ -49,22 +49,22 @@ TEST (Processor, ANewInstanceStartsWithAnIdleSequencerAndAnOpenLimiter)
 
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
-        EXPECT_EQ (p.stepExtraChance[slot].load(), 0.0f) << slot;
-        EXPECT_EQ (p.stepSkipChance[slot].load(), 0.0f) << slot;
+        EXPECT_EQ (p.state().stepExtraChance[slot].load(), 0.0f) << slot;
+        EXPECT_EQ (p.state().stepSkipChance[slot].load(), 0.0f) << slot;
     }
 
     int setBytes = 0;
-    for (const auto& entry : p.sequencerSteps.entries)
+    for (const auto& entry : p.state().sequencerSteps.entries)
         setBytes += entry.trigger + entry.open;
 
     EXPECT_EQ (setBytes, 0);
-    EXPECT_FALSE (p.sequencerMode.load());
-    EXPECT_EQ (p.sequencerLoopMode.load(), 0);
-    EXPECT_EQ (p.sequencerShuffle.load(), 0.0f);
-    EXPECT_FALSE (p.sequencerAutoplay.load());
+    EXPECT_FALSE (p.state().sequencerMode.load());
+    EXPECT_EQ (p.state().sequencerLoopMode.load(), 0);
+    EXPECT_EQ (p.state().sequencerShuffle.load(), 0.0f);
+    EXPECT_FALSE (p.state().sequencerAutoplay.load());
     EXPECT_EQ (p.outputLimiterGain[0], 1.0f);
     EXPECT_EQ (p.outputLimiterGain[1], 1.0f);
-    EXPECT_EQ (p.slotLayout.noteOffsets[9], 11);
+    EXPECT_EQ (p.state().slotLayout.noteOffsets[9], 11);
 }
 
 TEST (Processor, SixteenNamedStereoOutputsAndNoInputs)
@@ -208,9 +208,9 @@ TEST (Processor, TwoInstancesKeepTheirOwnParametersAndBusesAndShareTheProcessVal
     EXPECT_NE (a.getSynthesizer(), b.getSynthesizer());
 
     a.setParameter (10, 0.9f);
-    EXPECT_EQ (b.parameters[10].load(), 0.5);
+    EXPECT_EQ (b.state().parameters[10].load(), 0.5);
 
-    a.slotLayout.types[0] = kHiHat;
+    a.state().slotLayout.types[0] = kHiHat;
     EXPECT_EQ (b.getParameterName (0), "1.kick start pitch");
 
     ASSERT_TRUE (second.useMainBusOnly());
@@ -247,11 +247,11 @@ TEST (Processor, SlotTypeChangeRecomputesTheNoteOffsets)
     TestHost host;
     auto& p = host.tymba();
 
-    p.slotLayout.types[0] = kHiHat;
-    EXPECT_EQ (p.slotLayout.noteOffsets[1], 1);
+    p.state().slotLayout.types[0] = kHiHat;
+    EXPECT_EQ (p.state().slotLayout.noteOffsets[1], 1);
     p.getEventAggregator()->publishGuarded (kEventSlotTypeChanged, 0, false);
-    EXPECT_EQ (p.slotLayout.noteOffsets[1], 2);
-    EXPECT_EQ (p.slotLayout.noteOffsets[9], 12);
+    EXPECT_EQ (p.state().slotLayout.noteOffsets[1], 2);
+    EXPECT_EQ (p.state().slotLayout.noteOffsets[9], 12);
 }
 
 TEST (Processor, DestructionDisablesItsEventBus)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/EditorHost.h"
 #include "core/EventBus.h"
 #include "core/Parameters.h"
 #include "core/ProcessWide.h"
 #include "core/PropertyProxy.h"
-#include "core/SlotLayout.h"
+#include "core/SharedState.h"
+#include "engine/EngineContext.h"
 #include "engine/InstrumentBuffer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,12 +22,13 @@ class KalvoSynthesizer;
 // pages call the parameter writes on the message thread.
 class QuonTymbaAudioProcessor : public juce::AudioProcessor,
                                 public EventListener,
+                                public EditorHost,
                                 private juce::Timer
 {
 public:
     static constexpr int kMaxBlockSize = ::kMaxBlockSize;
-    static constexpr int kNumOutputBuses = 16;
-    static constexpr int kNumOutputChannels = 2 * kNumOutputBuses;
+    static constexpr int kNumOutputBuses = ::kNumOutputBuses;
+    static constexpr int kNumOutputChannels = ::kNumOutputChannels;
 
     QuonTymbaAudioProcessor();
     ~QuonTymbaAudioProcessor() override;
@@ -79,34 +82,44 @@ public:
     void setDefaultParameters();
     void limitOutput (juce::AudioBuffer<float>& buffer);
 
+    // The state the engine and the pages share (any thread; see SharedState).
+    SharedState& state() noexcept { return shared; }
+    const SharedState& state() const noexcept { return shared; }
+
     std::shared_ptr<KalvoSynthesizer> getSynthesizer() const { return synthesizer; }
     std::shared_ptr<InstrumentBuffers> getInstrumentBuffers() const;
-    PropertyProxy& getSettings() { return settings; }
-    ParamValue* getParameters() { return parameters; }
-    StepEntry* getPatternSteps (int pattern) { return sequencerSteps.pattern (pattern); }
+    PropertyProxy& getSettings() { return settingsStore; }
+    ParamValue* getParameters() { return shared.parameters; }
+    StepEntry* getPatternSteps (int pattern) { return shared.sequencerSteps.pattern (pattern); }
     void parametersChanged (int slot);
     std::shared_ptr<EventAggregator> getEventAggregator() const { return aggregator; }
 
-    std::string lastOpenedThumpFileOrDir;
-    std::string lastOpenedSampleFileOrDir;
-    SlotLayout slotLayout;
+    // EditorHost (message thread).
+    SharedState& sharedState() override { return shared; }
+    void beginParameterGesture (int index) override;
+    void writeParameterInGesture (int index, double value) override;
+    void endParameterGesture (int index) override;
+    std::shared_ptr<EventAggregator> eventAggregator() override { return aggregator; }
+    PropertyProxy& settings() override { return settingsStore; }
+
+    // Taken by the host's message thread around construction, destruction and
+    // editor work; never by the audio thread.
     juce::CriticalSection processorLock;
-    Relaxed<float> stepExtraChance[kNumSlots];
-    Relaxed<float> stepSkipChance[kNumSlots];
-    Relaxed<bool> sequencerMode { false };
-    Relaxed<int> sequencerLoopMode { 0 };
-    Relaxed<float> sequencerShuffle { 0.0f };
-    Relaxed<bool> sequencerAutoplay { false };
-    SequencerSteps sequencerSteps;
+
+    // The output limiter's gain per main channel (audio thread).
     float outputLimiterGain[2] = { 1.0f, 1.0f };
-    ParamValue parameters[kNumParameters];
 
 private:
     void timerCallback() override;
     static BusesProperties makeBuses();
 
+    // The block's view of the host for the engine (audio thread).
+    EngineContext makeEngineContext (const juce::AudioBuffer<float>& buffer) const;
+    juce::AudioProcessorParameter* hostParameter (int index) const;
+
+    SharedState shared;
     std::shared_ptr<KalvoSynthesizer> synthesizer;
-    PropertyProxy settings;
+    PropertyProxy settingsStore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuonTymbaAudioProcessor)
 };

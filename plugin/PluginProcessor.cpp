@@ -1,12 +1,13 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
-#include "core/EngineStateAccess.h"
-#include "core/HostParameter.h"
 #include "core/ProcessWide.h"
-#include "core/StateDocument.h"
+#include "engine/EngineStateAccess.h"
 #include "engine/KalvoSynthesizer.h"
 #include "engine/VoiceHelpers.h"
+#include "engine/instruments/InstrumentRegistry.h"
 #include "pages/PluginEditor.h"
+#include "plugin/HostParameter.h"
+#include "plugin/StateDocument.h"
 
 #include <chrono>
 #include <thread>
@@ -46,7 +47,7 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     buildWavetables();
     setDefaultParameters();
 
-    synthesizer = std::make_shared<KalvoSynthesizer> (parameters, aggregator, this, &slotLayout);
+    synthesizer = std::make_shared<KalvoSynthesizer> (shared, aggregator);
 
     aggregator->subscribe (kEventSlotTypeChanged, this);
     startTimer (100);
@@ -140,9 +141,34 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     }
 
     if (synthesizer != nullptr)
-        synthesizer->renderNextBlock (buffer, midi, numSamples);
+        synthesizer->renderNextBlock (buffer, midi, numSamples, makeEngineContext (buffer));
 
     limitOutput (buffer);
+}
+
+EngineContext QuonTymbaAudioProcessor::makeEngineContext (const juce::AudioBuffer<float>& buffer) const
+{
+    EngineContext context;
+    context.sampleRate = getSampleRate();
+    context.sequencerMode = shared.sequencerMode;
+    context.routeSlotOutputs = wrapperType != juce::AudioProcessor::wrapperType_AAX;
+
+    // Hosts may switch buses off, and the buffer then holds only the enabled
+    // ones: each bus is looked up instead of assuming two channels per bus.
+    for (int bus = 0; bus < kNumOutputBuses; ++bus)
+    {
+        const auto* outputBus = getBus (false, bus);
+
+        if (outputBus == nullptr || ! outputBus->isEnabled() || outputBus->getNumberOfChannels() < 2)
+            continue;
+
+        const int first = getChannelIndexInProcessBlockBuffer (false, bus, 0);
+
+        if (first >= 0 && first + 1 < buffer.getNumChannels())
+            context.busChannel[(size_t) bus] = first;
+    }
+
+    return context;
 }
 
 void QuonTymbaAudioProcessor::limitOutput (juce::AudioBuffer<float>& buffer)
@@ -181,14 +207,14 @@ bool QuonTymbaAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* QuonTymbaAudioProcessor::createEditor()
 {
-    return new QuonTymbaAudioProcessorEditor (*this, aggregator);
+    return new QuonTymbaAudioProcessorEditor (*this, *this, synthesizer);
 }
 
 int QuonTymbaAudioProcessor::getNumParameters() { return kNumParameters; }
 
 juce::String QuonTymbaAudioProcessor::parameterName (int index) const
 {
-    return juce::String (parameterNameFor (index, slotLayout));
+    return juce::String (parameterNameFor (index, shared.slotLayout));
 }
 
 const juce::String QuonTymbaAudioProcessor::getParameterName (int index) { return parameterName (index); }
@@ -199,7 +225,7 @@ float QuonTymbaAudioProcessor::getParameter (int index)
     if (index < 0 || index >= kNumParameters)
         return 0.0f;
 
-    return (float) parameters[index].load();
+    return (float) shared.parameters[index].load();
 }
 
 const juce::String QuonTymbaAudioProcessor::getParameterText (int index)
@@ -207,7 +233,7 @@ const juce::String QuonTymbaAudioProcessor::getParameterText (int index)
     if (index < 0 || index >= kNumParameters)
         return {};
 
-    return juce::String (formatParameterText (parameters[index].load()));
+    return juce::String (formatParameterText (shared.parameters[index].load()));
 }
 
 void QuonTymbaAudioProcessor::setParameter (int index, float newValue)
@@ -220,11 +246,11 @@ void QuonTymbaAudioProcessor::setParameterValue (int index, double newValue)
     if (index < 0 || index >= kNumParameters)
         return;
 
-    parameters[index] = newValue;
+    shared.parameters[index] = newValue;
 
     if (synthesizer != nullptr)
     {
-        if (index % kParametersPerSlot >= 45)
+        if (index % kParametersPerSlot >= kFirstSlotMixerParameter)
             synthesizer->mixerGainsDirty = true;
         else
             synthesizer->parametersChanged (index / kParametersPerSlot);
@@ -248,7 +274,7 @@ bool QuonTymbaAudioProcessor::isParameterAutomatable (int index) const
 
 void QuonTymbaAudioProcessor::setDefaultParameters()
 {
-    setDefaultParameterValues (parameters);
+    setDefaultParameterValues (shared.parameters);
 }
 
 std::shared_ptr<InstrumentBuffers> QuonTymbaAudioProcessor::getInstrumentBuffers() const
@@ -262,6 +288,30 @@ void QuonTymbaAudioProcessor::parametersChanged (int slot)
         synthesizer->parametersChanged (slot);
 }
 
+void QuonTymbaAudioProcessor::beginParameterGesture (int index)
+{
+    if (auto* parameter = hostParameter (index))
+        parameter->beginChangeGesture();
+}
+
+void QuonTymbaAudioProcessor::writeParameterInGesture (int index, double value)
+{
+    if (auto* parameter = hostParameter (index))
+        parameter->setValueNotifyingHost ((float) value);
+}
+
+void QuonTymbaAudioProcessor::endParameterGesture (int index)
+{
+    if (auto* parameter = hostParameter (index))
+        parameter->endChangeGesture();
+}
+
+juce::AudioProcessorParameter* QuonTymbaAudioProcessor::hostParameter (int index) const
+{
+    const auto& all = AudioProcessor::getParameters();
+    return index >= 0 && index < all.size() ? all[index] : nullptr;
+}
+
 int QuonTymbaAudioProcessor::getNumPrograms() { return 1; }
 int QuonTymbaAudioProcessor::getCurrentProgram() { return 0; }
 void QuonTymbaAudioProcessor::setCurrentProgram (int) { parametersChanged (-1); }
@@ -270,13 +320,13 @@ void QuonTymbaAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QuonTymbaAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    EngineStateAccess engine (*this, synthesizer.get());
+    EngineStateAccess engine (shared, synthesizer.get());
     writeStateDocument (*this, engine, destData);
 }
 
 void QuonTymbaAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    EngineStateAccess engine (*this, synthesizer.get());
+    EngineStateAccess engine (shared, synthesizer.get());
     readStateDocument (*this, engine, data, sizeInBytes);
 }
 
@@ -315,7 +365,7 @@ void QuonTymbaAudioProcessor::onEvent (int id, int)
     if (id != kEventSlotTypeChanged)
         return;
 
-    slotLayout.updateNoteOffsets();
+    updateNoteOffsets (shared.slotLayout);
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 

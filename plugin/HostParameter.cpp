@@ -1,6 +1,6 @@
-#include "core/HostParameter.h"
+#include "plugin/HostParameter.h"
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 HostParameter::HostParameter (QuonTymbaAudioProcessor& owner, int indexInArray)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { idFor (owner, indexInArray), 1 }, {}),

@@ -1,5 +1,5 @@
 #include "core/EventBus.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoSynthesizer.h"
 #include "testhost/EventRecorder.h"
@@ -35,10 +35,10 @@ TEST (Parameters, NamesFollowTheSlotTypes)
         EXPECT_EQ (p.getParameterName (c.index), c.name) << c.index;
 
     // Sample, spline-drawn drum and empty slots, and a type nobody knows.
-    p.slotLayout.types[0] = kSample;
-    p.slotLayout.types[1] = kMorvi;
-    p.slotLayout.types[2] = kDummy;
-    p.slotLayout.types[3] = 42;
+    p.state().slotLayout.types[0] = kSample;
+    p.state().slotLayout.types[1] = kMorvi;
+    p.state().slotLayout.types[2] = kDummy;
+    p.state().slotLayout.types[3] = 42;
 
     const Case others[] = {
         { 0, "1.sample low eq" }, { 4, "1.sample dist type" }, { 5, "1.sample_5" }, { 47, "1.sample volume" },
@@ -63,7 +63,7 @@ TEST (Parameters, SlotTypeChangeRenamesForTheHost)
     EXPECT_EQ (hostView->getName (100), "1.kick start pitch");
     EXPECT_EQ (hostView->getName (6), "1.kick");
 
-    p.slotLayout.types[0] = kHiHat;
+    p.state().slotLayout.types[0] = kHiHat;
     EXPECT_EQ (hostView->getName (100), "1.hihat open decay");
 }
 
@@ -101,7 +101,7 @@ TEST (Parameters, DefaultsAfterConstruction)
     {
         const auto it = expected.find (i);
         const double want = it == expected.end() ? 0.5 : it->second;
-        EXPECT_EQ (p.parameters[i].load(), want) << i;
+        EXPECT_EQ (p.state().parameters[i].load(), want) << i;
         EXPECT_EQ (objects[i]->getDefaultValue(), (float) want) << i;
     }
 }
@@ -123,7 +123,7 @@ TEST (Parameters, ValuesAndTextsWithOutOfRangeIndices)
     p.setParameter (-1, 0.9f);
 
     p.setParameter (0, 0.1f);
-    EXPECT_EQ (p.parameters[0].load(), 0.10000000149011612);
+    EXPECT_EQ (p.state().parameters[0].load(), 0.10000000149011612);
     EXPECT_EQ (p.getParameterText (0), "0.1000");
 
     // Values are not clamped: the reader of each parameter decides.
@@ -162,8 +162,8 @@ TEST (Parameters, HostWritesReachTheArrayAndTheEventBus)
     p.AudioProcessor::getParameters()[7]->setValueNotifyingHost (0.25f);
     p.setParameter (1003, 0.75f);
 
-    EXPECT_EQ (p.parameters[7].load(), 0.25);
-    EXPECT_EQ (p.parameters[1003].load(), 0.75);
+    EXPECT_EQ (p.state().parameters[7].load(), 0.25);
+    EXPECT_EQ (p.state().parameters[1003].load(), 0.75);
     EXPECT_EQ (spy.valuesOf (kEventParameterChanged), (std::vector<int> { 7, 1003 }));
 }
 
@@ -198,7 +198,7 @@ TEST (Parameters, PageWritingInsideAParameterEventStillNestsToDepthThree)
 
     p.setParameter (0, 0.2f);
     EXPECT_EQ (spy.valuesOf (kEventParameterChanged), (std::vector<int> { 0, 1, 2, 3 }));
-    EXPECT_EQ (p.parameters[4].load(), (double) 0.2f) << "the write at depth 4 is stored, only its event is dropped";
+    EXPECT_EQ (p.state().parameters[4].load(), (double) 0.2f) << "the write at depth 4 is stored, only its event is dropped";
 }
 
 TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
@@ -213,7 +213,7 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
         audio.join(); // would hang here if the write waited for eventLock
     }
 
-    EXPECT_EQ (p.parameters[3].load(), 0.75);
+    EXPECT_EQ (p.state().parameters[3].load(), 0.75);
     EXPECT_TRUE (spy.events.empty());
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 
-#include "core/StateDocument.h"
+#include "core/SharedState.h"
+#include "engine/StateEngine.h"
 
 #include <memory>
 
 class DrumSlot;
+class InstrumentDescription;
 class KalvoSynthesizer;
-class QuonTymbaAudioProcessor;
 class ThumpPlayer;
 
 // The state document's view of one instance's engine: the slots' thump
 // players, grain buffers, sample voices and curve areas, and the group
-// routing. Used on the host's thread that gets or sets the state, for the
-// length of one call.
+// routing. The grain, sample and curve calls go to the instrument
+// description of the slot's type. Used on the host's thread that gets or
+// sets the state, for the length of one call.
 class EngineStateAccess : public StateEngine
 {
 public:
-    EngineStateAccess (QuonTymbaAudioProcessor& processor, KalvoSynthesizer* synthesizer);
+    EngineStateAccess (SharedState& state, KalvoSynthesizer* synthesizer);
 
     void applySlotTypes() override;
 
@@ -42,9 +44,10 @@ public:
 
 private:
     DrumSlot* slotAt (int slot) const;
+    const InstrumentDescription* instrumentAt (int slot) const;
     std::shared_ptr<ThumpPlayer> thumpPlayerAt (int slot) const;
-    DrumSlot* unbuiltKickSlotAt (int slot) const;
+    DrumSlot* unbuiltThumpSlotAt (int slot) const;
 
-    QuonTymbaAudioProcessor& processor;
+    SharedState& state;
     KalvoSynthesizer* synthesizer;
 };
