@@ -25,4 +25,7 @@ public:
 
     virtual std::shared_ptr<EventAggregator> eventAggregator() = 0;
     virtual PropertyProxy& settings() = 0;
+
+    // The editor's destructor says it is going (the engine is told per block).
+    virtual void editorClosing() = 0;
 };

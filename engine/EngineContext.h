@@ -20,6 +20,12 @@ struct EngineContext
     // The step player clocks the slots instead of MIDI notes.
     bool sequencerMode = false;
 
+    // The host's transport is running (its play head says so).
+    bool hostPlaying = false;
+
+    // An editor window of this instance is open.
+    bool editorOpen = false;
+
     // Whether the groups and the slots also go to their own output buses.
     bool routeSlotOutputs = true;
 

@@ -12,7 +12,10 @@ QuonTymbaAudioProcessorEditor::QuonTymbaAudioProcessorEditor (juce::AudioProcess
     setSize (1000, 600);
 }
 
-QuonTymbaAudioProcessorEditor::~QuonTymbaAudioProcessorEditor() = default;
+QuonTymbaAudioProcessorEditor::~QuonTymbaAudioProcessorEditor()
+{
+    host.editorClosing();
+}
 
 void QuonTymbaAudioProcessorEditor::paint (juce::Graphics& g)
 {

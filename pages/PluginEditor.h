@@ -22,7 +22,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    [[maybe_unused]] EditorHost& host;
+    EditorHost& host;
     std::shared_ptr<KalvoSynthesizer> synthesizer;
     std::shared_ptr<EventAggregator> aggregator;
 };

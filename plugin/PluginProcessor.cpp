@@ -130,6 +130,8 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     if (numSamples > kMaxBlockSize)
         return;
 
+    bool playing = false;
+
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto position = hostPlayHead->getPosition())
@@ -137,20 +139,25 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             // A tempo the host does not report, or reports as not above 0, keeps the last one.
             if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
                 hostTempo = *bpm;
+
+            playing = position->getIsPlaying();
         }
     }
 
+
     if (synthesizer != nullptr)
-        synthesizer->renderNextBlock (buffer, midi, numSamples, makeEngineContext (buffer));
+        synthesizer->renderNextBlock (buffer, midi, numSamples, makeEngineContext (buffer, playing));
 
     limitOutput (buffer);
 }
 
-EngineContext QuonTymbaAudioProcessor::makeEngineContext (const juce::AudioBuffer<float>& buffer) const
+EngineContext QuonTymbaAudioProcessor::makeEngineContext (const juce::AudioBuffer<float>& buffer, bool hostPlaying) const
 {
     EngineContext context;
     context.sampleRate = getSampleRate();
     context.sequencerMode = shared.sequencerMode;
+    context.hostPlaying = hostPlaying;
+    context.editorOpen = editorOpen;
     context.routeSlotOutputs = wrapperType != juce::AudioProcessor::wrapperType_AAX;
 
     // Hosts may switch buses off, and the buffer then holds only the enabled
@@ -207,6 +214,7 @@ bool QuonTymbaAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* QuonTymbaAudioProcessor::createEditor()
 {
+    editorOpen = true;
     return new QuonTymbaAudioProcessorEditor (*this, *this, synthesizer);
 }
 

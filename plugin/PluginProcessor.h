@@ -101,6 +101,7 @@ public:
     void endParameterGesture (int index) override;
     std::shared_ptr<EventAggregator> eventAggregator() override { return aggregator; }
     PropertyProxy& settings() override { return settingsStore; }
+    void editorClosing() override { editorOpen = false; }
 
     // Taken by the host's message thread around construction, destruction and
     // editor work; never by the audio thread.
@@ -114,10 +115,11 @@ private:
     static BusesProperties makeBuses();
 
     // The block's view of the host for the engine (audio thread).
-    EngineContext makeEngineContext (const juce::AudioBuffer<float>& buffer) const;
+    EngineContext makeEngineContext (const juce::AudioBuffer<float>& buffer, bool hostPlaying) const;
     juce::AudioProcessorParameter* hostParameter (int index) const;
 
     SharedState shared;
+    Relaxed<bool> editorOpen { false };
     std::shared_ptr<KalvoSynthesizer> synthesizer;
     PropertyProxy settingsStore;
 
