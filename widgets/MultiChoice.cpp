@@ -165,6 +165,23 @@ void MultiChoice::menuItemChosen (int itemId)
     choiceMade();
 }
 
+void MultiChoice::showChoiceMenu (juce::PopupMenu menu, juce::Point<int> screenPosition)
+{
+    // The editor's look-and-feel is not the desktop's, so the menu is told
+    // which one to draw with.
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<MultiChoice> safeThis (this);
+
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (this)
+                            .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }),
+                        [safeThis] (int itemId)
+                        {
+                            if (auto* self = safeThis.getComponent())
+                                self->menuItemChosen (itemId);
+                        });
+}
+
 void MultiChoice::updateHover (int x)
 {
     hoverRight = LookGeometry::isInRightHalf (x, getWidth());
@@ -203,22 +220,7 @@ void MultiChoice::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isRightButtonDown())
     {
-        // The menu is drawn by this widget's look-and-feel (the editor's, not
-        // the desktop's), and answers only while the widget still exists.
-        auto menu = createMenu();
-        menu.setLookAndFeel (&getLookAndFeel());
-
-        const auto screenPosition = e.getScreenPosition();
-        juce::Component::SafePointer<MultiChoice> safeThis (this);
-
-        menu.showMenuAsync (juce::PopupMenu::Options()
-                                .withTargetComponent (this)
-                                .withTargetScreenArea ({ screenPosition.x, screenPosition.y, 1, 1 }),
-                            [safeThis] (int itemId)
-                            {
-                                if (auto* self = safeThis.getComponent())
-                                    self->menuItemChosen (itemId);
-                            });
+        showChoiceMenu (createMenu(), e.getScreenPosition());
         return;
     }
 

@@ -55,6 +55,11 @@ public:
     // What the menu's closing does: an id above 0 selects id - 1 and notifies.
     void menuItemChosen (int itemId);
 
+    // Shows the menu asynchronously at the screen position, drawn with this
+    // widget's look-and-feel; its closing reaches menuItemChosen while the
+    // widget still exists.
+    virtual void showChoiceMenu (juce::PopupMenu menu, juce::Point<int> screenPosition);
+
     // After every change the user makes. Publishes for a bound widget (when no
     // other event is being delivered), then calls the choice callback.
     virtual void choiceMade();

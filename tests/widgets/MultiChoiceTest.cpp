@@ -224,16 +224,32 @@ TEST_F (MultiChoiceTest, MenuListsTheMenuTextsAndTicksTheShownOne)
 
 TEST_F (MultiChoiceTest, RightClickOpensTheMenuWithoutStepping)
 {
-    choice.setChoices (three);
-    choice.setMenuChoices (three);
+    // Records the menu instead of opening a window.
+    struct MenuChoice : MultiChoice
+    {
+        using MultiChoice::MultiChoice;
 
-    choice.mouseDown (mouseAt (choice, 80, 10, rightButton));
-    EXPECT_EQ (choice.getChoiceIndex(), 0);
-    EXPECT_EQ (choices, 0);
-    EXPECT_FALSE (choice.isPressed());
-    juce::PopupMenu::dismissAllActiveMenus();
-    deliverPendingMessages();
-    EXPECT_EQ (choices, 0);
+        void showChoiceMenu (juce::PopupMenu menu, juce::Point<int>) override
+        {
+            shown.push_back (itemsOf (menu));
+        }
+
+        std::vector<std::vector<std::pair<juce::String, bool>>> shown;
+    };
+
+    MenuChoice type ("type", 100, makeFont (14.0f), bus);
+    type.setSize (100, 20);
+    type.setChoices (three);
+    type.setMenuChoices (three);
+    type.setChoiceIndex (2);
+
+    type.mouseDown (mouseAt (type, 80, 10, rightButton));
+    ASSERT_EQ (type.shown.size(), 1u);
+    EXPECT_EQ (type.shown[0].size(), 3u);
+    EXPECT_TRUE (type.shown[0][2].second);
+    EXPECT_EQ (type.getChoiceIndex(), 2);
+    EXPECT_FALSE (type.isPressed());
+    EXPECT_TRUE (edits.valuesOf (kEventParameterEdited).empty());
 }
 
 TEST_F (MultiChoiceTest, HalvesAndBevelInEverySchemeAndMode)
