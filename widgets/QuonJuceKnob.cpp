@@ -40,11 +40,6 @@ void QuonJuceKnob::resetToDefault()
     repaint();
 }
 
-void QuonJuceKnob::mouseMove (const juce::MouseEvent& e)
-{
-    juce::Slider::mouseMove (e);
-}
-
 void QuonJuceKnob::mouseDown (const juce::MouseEvent& e)
 {
     if (! isEnabled())

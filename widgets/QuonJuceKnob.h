@@ -45,7 +45,6 @@ public:
     // callback at once. Nothing happens while the knob is disabled.
     void resetToDefault();
 
-    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void enablementChanged() override;

@@ -1,6 +1,7 @@
 #include "widgets/QuonTextButton.h"
 
 #include "core/ProcessWide.h"
+#include "widgets/ButtonRims.h"
 
 QuonTextButton::QuonTextButton (const juce::String& widgetName, std::shared_ptr<juce::Font> fontToUse,
                                 std::shared_ptr<EventAggregator> bus, QuonTextButtonListener* listenerToUse,
@@ -120,15 +121,9 @@ void QuonTextButton::paint (juce::Graphics& g)
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const bool shadows = drawShadows;
-    constexpr float corner = 6.0f;
 
     if (shadows)
-    {
-        g.setColour (juce::Colour (0x30ffffff));
-        g.fillRoundedRectangle (0.0f, 0.0f, w - 2.0f, h - 2.0f, corner);
-        g.setColour (juce::Colour (0x30000000));
-        g.fillRoundedRectangle (2.0f, 2.0f, w - 2.0f, h - 2.0f, corner);
-    }
+        ButtonRims::drawUnderFace (g, w, h);
 
     const bool active = isActive();
     const float d = active ? 1.5f : 1.0f;
@@ -139,15 +134,10 @@ void QuonTextButton::paint (juce::Graphics& g)
         face = face.withMultipliedAlpha (0.2f);
 
     g.setColour (face);
-    g.fillRoundedRectangle (d, d, w - 2.0f, h - 2.0f, corner);
+    g.fillRoundedRectangle (d, d, w - 2.0f, h - 2.0f, 6.0f);
 
     if (shadows)
-    {
-        g.setColour (juce::Colour (0x20000000));
-        g.drawRoundedRectangle (d + 0.7f, d + 0.7f, w - 4.0f, h - 3.0f, corner, 0.4f);
-        g.setColour (juce::Colour (0x20ffffff));
-        g.drawRoundedRectangle (d + 1.1f, d + 1.1f, w - 4.0f, h - 3.0f, corner, 0.4f);
-    }
+        ButtonRims::drawOverFace (g, d, w, h);
 
     if (drawText)
     {

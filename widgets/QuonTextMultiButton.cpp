@@ -1,6 +1,7 @@
 #include "widgets/QuonTextMultiButton.h"
 
 #include "core/ProcessWide.h"
+#include "widgets/ButtonRims.h"
 #include "widgets/LookGeometry.h"
 
 #include <algorithm>
@@ -86,12 +87,7 @@ void QuonTextMultiButton::paint (juce::Graphics& g)
     const bool shadows = drawShadows;
 
     if (shadows)
-    {
-        g.setColour (juce::Colour (0x30ffffff));
-        g.fillRoundedRectangle (0.0f, 0.0f, (float) w - 2.0f, (float) h - 2.0f, 6.0f);
-        g.setColour (juce::Colour (0x30000000));
-        g.fillRoundedRectangle (2.0f, 2.0f, (float) w - 2.0f, (float) h - 2.0f, 6.0f);
-    }
+        ButtonRims::drawUnderFace (g, (float) w, (float) h);
 
     if (keyCount <= 0 || w <= 0)
         return;
@@ -152,12 +148,7 @@ void QuonTextMultiButton::paint (juce::Graphics& g)
     }
 
     if (shadows)
-    {
-        g.setColour (juce::Colour (0x20000000));
-        g.drawRoundedRectangle (d + 0.7f, d + 0.7f, (float) w - 4.0f, (float) h - 3.0f, 6.0f, 0.4f);
-        g.setColour (juce::Colour (0x20ffffff));
-        g.drawRoundedRectangle (d + 1.1f, d + 1.1f, (float) w - 4.0f, (float) h - 3.0f, 6.0f, 0.4f);
-    }
+        ButtonRims::drawOverFace (g, d, (float) w, (float) h);
 
     g.setColour (scheme[ColourScheme::text].withMultipliedAlpha (isOn ? 1.0f : 0.2f));
 

@@ -256,64 +256,51 @@ TEST_F (MultiChoiceTest, HalvesAndBevelInEverySchemeAndMode)
 {
     choice.setChoices (three);
 
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([this] (int n, DrawingMode mode, const std::string& context)
     {
-        for (const auto mode : { flatMode, threeDMode })
+        SchemedRoot editor (n, 100, 20);
+        editor.add (choice, { 0, 0, 100, 20 });
+        const auto& colours = editor.colours();
+
+        // (pointer x or -1 for none, pressed) -> left and right colours.
+        const struct { float x; bool press; int left, right; } states[] = {
+            { -1, false, ColourScheme::control, ColourScheme::control },
+            { 10, false, ColourScheme::hover, ColourScheme::control },
+            { 90, false, ColourScheme::control, ColourScheme::hover },
+            { 10, true, ColourScheme::accent, ColourScheme::control },
+            { 90, true, ColourScheme::control, ColourScheme::accent },
+        };
+
+        for (const auto& state : states)
         {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
+            choice.mouseExit (mouseAt (choice, 200, 10, noButton));
 
-            juce::Component editor;
-            editor.setSize (100, 20);
-            SalviroLookAndFeel lookAndFeel;
-            lookAndFeel.getColourScheme().select (n);
-            lookAndFeel.attachTo (editor);
-            editor.addAndMakeVisible (choice);
-            const auto& colours = lookAndFeel.getColourScheme();
+            if (state.x >= 0)
+                choice.mouseMove (mouseAt (choice, state.x, 10, noButton));
 
-            // (pointer x or -1 for none, pressed) -> left and right colours.
-            const struct { float x; bool press; int left, right; } states[] = {
-                { -1, false, ColourScheme::control, ColourScheme::control },
-                { 10, false, ColourScheme::hover, ColourScheme::control },
-                { 90, false, ColourScheme::control, ColourScheme::hover },
-                { 10, true, ColourScheme::accent, ColourScheme::control },
-                { 90, true, ColourScheme::control, ColourScheme::accent },
-            };
+            if (state.press)
+                choice.mouseDown (mouseAt (choice, state.x, 10));
 
-            for (const auto& state : states)
+            const auto image = paint (editor.root);
+            EXPECT_TRUE (pixelNear (image, 3, 4, colours[state.left])) << context << " at " << state.x;
+            EXPECT_TRUE (pixelNear (image, 96, 4, colours[state.right])) << context << " at " << state.x;
+
+            if (mode.shadows)
             {
-                choice.mouseExit (mouseAt (choice, 200, 10, noButton));
-
-                if (state.x >= 0)
-                    choice.mouseMove (mouseAt (choice, state.x, 10, noButton));
-
-                if (state.press)
-                    choice.mouseDown (mouseAt (choice, state.x, 10));
-
-                const auto image = paint (editor);
-                EXPECT_TRUE (pixelNear (image, 3, 4, colours[state.left])) << context << " at " << state.x;
-                EXPECT_TRUE (pixelNear (image, 96, 4, colours[state.right])) << context << " at " << state.x;
-
-                if (mode.shadows)
-                {
-                    EXPECT_TRUE (pixelNear (image, 30, 0, over (colours[state.left], juce::Colour (0x30ffffff))))
-                        << context;
-                    EXPECT_TRUE (pixelNear (image, 30, 19, over (colours[state.left], juce::Colour (0x30000000))))
-                        << context;
-                }
-                else
-                {
-                    EXPECT_TRUE (pixelNear (image, 30, 0, colours[state.left])) << context;
-                }
-
-                if (state.press)
-                    choice.mouseUp (mouseAt (choice, state.x, 10, noButton));
+                EXPECT_TRUE (pixelNear (image, 30, 0, over (colours[state.left], juce::Colour (0x30ffffff))))
+                    << context;
+                EXPECT_TRUE (pixelNear (image, 30, 19, over (colours[state.left], juce::Colour (0x30000000))))
+                    << context;
+            }
+            else
+            {
+                EXPECT_TRUE (pixelNear (image, 30, 0, colours[state.left])) << context;
             }
 
-            EXPECT_GT (countNear (paint (editor), { 20, 2, 60, 16 }, colours[ColourScheme::text], 40), 3) << context;
-
-            editor.removeChildComponent (&choice);
-            lookAndFeel.detachFromAll();
+            if (state.press)
+                choice.mouseUp (mouseAt (choice, state.x, 10, noButton));
         }
-    }
+
+        EXPECT_GT (countNear (paint (editor.root), { 20, 2, 60, 16 }, colours[ColourScheme::text], 40), 3) << context;
+    });
 }

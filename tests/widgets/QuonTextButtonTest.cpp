@@ -1,6 +1,5 @@
 #include "widgets/QuonTextButton.h"
 
-#include "widgets/SalviroLookAndFeel.h"
 #include "widgets/WidgetTestKit.h"
 
 #include <gtest/gtest.h>
@@ -96,54 +95,38 @@ TEST_F (QuonTextButtonTest, ToggleModeFlipsOnEveryLeftPressAndStaysLitAway)
 
 TEST_F (QuonTextButtonTest, FaceColourFollowsTheStateInEverySchemeAndMode)
 {
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([this] (int n, DrawingMode mode, const std::string& context)
     {
-        for (const auto mode : { flatMode, threeDMode })
+        SchemedRoot editor (n, 100, 40);
+        const auto& colours = editor.colours();
+        QuonTextButton button ("face", font, bus, &clicks, true, false, false);
+        editor.add (button, { 0, 0, 100, 40 });
+
+        EXPECT_TRUE (pixelNear (paint (editor.root), 50, 20, colours[ColourScheme::control])) << context;
+
+        button.mouseMove (mouseAt (button, 50, 20, noButton));
+        EXPECT_TRUE (pixelNear (paint (editor.root), 50, 20, colours[ColourScheme::hover])) << context;
+
+        button.mouseDown (mouseAt (button, 50, 20));
+        EXPECT_TRUE (pixelNear (paint (editor.root), 50, 20, colours[ColourScheme::accent])) << context;
+
+        // Toggled on, the face stays lit with the mouse elsewhere.
+        button.mouseUp (mouseAt (button, 50, 20, noButton));
+        button.mouseExit (mouseAt (button, 150, 20, noButton));
+        EXPECT_TRUE (pixelNear (paint (editor.root), 50, 20, colours[ColourScheme::accent])) << context;
+
+        // The 3d look's light rim lies outside the face on the left.
+        EXPECT_EQ (paint (editor.root).getPixelAt (0, 20).getAlpha(), mode.shadows ? 0x30 : 0) << context;
+
+        // Disabled: the same face at a fifth of its alpha (seen alone without the 3d look's rims below it).
+        button.setEnabled (false);
+
+        if (! mode.shadows)
         {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto colours = scheme (n);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
-
-            juce::Component editor;
-            SalviroLookAndFeel lookAndFeel;
-            lookAndFeel.getColourScheme().select (n);
-            lookAndFeel.attachTo (editor);
-            editor.setSize (100, 40);
-
-            QuonTextButton button ("face", font, bus, &clicks, true, false, false);
-            button.setBounds (0, 0, 100, 40);
-            editor.addAndMakeVisible (button);
-
-            EXPECT_TRUE (pixelNear (paint (editor), 50, 20, colours[ColourScheme::control])) << context;
-
-            button.mouseMove (mouseAt (button, 50, 20, noButton));
-            EXPECT_TRUE (pixelNear (paint (editor), 50, 20, colours[ColourScheme::hover])) << context;
-
-            button.mouseDown (mouseAt (button, 50, 20));
-            EXPECT_TRUE (pixelNear (paint (editor), 50, 20, colours[ColourScheme::accent])) << context;
-
-            // Toggled on, the face stays lit with the mouse elsewhere.
-            button.mouseUp (mouseAt (button, 50, 20, noButton));
-            button.mouseExit (mouseAt (button, 150, 20, noButton));
-            EXPECT_TRUE (pixelNear (paint (editor), 50, 20, colours[ColourScheme::accent])) << context;
-
-            // Disabled: the same face at a fifth of its alpha (seen alone without the 3d look's rims below it).
-            button.setEnabled (false);
-
-            if (! mode.shadows)
-            {
-                EXPECT_TRUE (pixelNear (paint (editor), 50, 20, colours[ColourScheme::accent].withMultipliedAlpha (0.2f), 5))
-                    << context;
-            }
-
-            // The 3d look's light and dark rims lie outside the face, at the corners.
-            const auto topLeft = paint (editor).getPixelAt (0, 20);
-            EXPECT_EQ (topLeft.getAlpha(), mode.shadows ? 0x30 : 0) << context;
-
-            editor.removeChildComponent (&button);
-            lookAndFeel.detachFromAll();
+            EXPECT_TRUE (pixelNear (paint (editor.root), 50, 20, colours[ColourScheme::accent].withMultipliedAlpha (0.2f), 5))
+                << context;
         }
-    }
+    });
 }
 
 TEST_F (QuonTextButtonTest, TextStandsAcrossOrOneCharacterPerLine)

@@ -85,41 +85,28 @@ TEST_F (QuonTextMultiButtonTest, SelectedKeyAndSeparatorsInEverySchemeAndMode)
     row.setSize (240, 40);
     row.selectedKey = 4;
 
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([this] (int n, DrawingMode, const std::string& context)
     {
-        for (const auto mode : { flatMode, threeDMode })
+        SchemedRoot editor (n, 240, 40);
+        editor.add (row, { 0, 0, 240, 40 });
+
+        const auto image = paint (editor.root);
+        const auto& colours = editor.colours();
+
+        for (int key = 0; key < row.keyCount; ++key)
         {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
+            const auto span = LookGeometry::keySpan (240, 12, key);
+            const auto fill = colours[key == 4 ? ColourScheme::accent : ColourScheme::control];
+            EXPECT_TRUE (pixelNear (image, span.x + span.width / 2, 3, fill)) << context << ", key " << key;
 
-            juce::Component editor;
-            editor.setSize (240, 40);
-            SalviroLookAndFeel lookAndFeel;
-            lookAndFeel.getColourScheme().select (n);
-            lookAndFeel.attachTo (editor);
-            editor.addAndMakeVisible (row);
-
-            const auto image = paint (editor);
-            const auto& colours = lookAndFeel.getColourScheme();
-
-            for (int key = 0; key < row.keyCount; ++key)
+            if (key > 0)
             {
-                const auto span = LookGeometry::keySpan (240, 12, key);
-                const auto fill = colours[key == 4 ? ColourScheme::accent : ColourScheme::control];
-                EXPECT_TRUE (pixelNear (image, span.x + span.width / 2, 3, fill)) << context << ", key " << key;
-
-                if (key > 0)
-                {
-                    const auto under = colours[key == 4 ? ColourScheme::accent : ColourScheme::control];
-                    EXPECT_TRUE (pixelNear (image, span.x, 20, over (under, colours[ColourScheme::outline])))
-                        << context << ", separator " << key;
-                }
+                const auto under = colours[key == 4 ? ColourScheme::accent : ColourScheme::control];
+                EXPECT_TRUE (pixelNear (image, span.x, 20, over (under, colours[ColourScheme::outline])))
+                    << context << ", separator " << key;
             }
-
-            EXPECT_GT (countNear (image, { 0, 0, 240, 40 }, colours[ColourScheme::text], 40), 20) << context;
-
-            editor.removeChildComponent (&row);
-            lookAndFeel.detachFromAll();
         }
-    }
+
+        EXPECT_GT (countNear (image, { 0, 0, 240, 40 }, colours[ColourScheme::text], 40), 20) << context;
+    });
 }

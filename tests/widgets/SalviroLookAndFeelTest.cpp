@@ -18,29 +18,12 @@ namespace
     constexpr float endAngle = 2.4f;
 
     // One editor-like root with our look-and-feel on it.
-    struct Editor
+    struct Editor : SchemedRoot
     {
         explicit Editor (int schemeNumber, const EditorImages* images = nullptr)
-            : lookAndFeel (images)
+            : SchemedRoot (schemeNumber, 400, 300, images)
         {
-            lookAndFeel.getColourScheme().select (schemeNumber);
-            lookAndFeel.setButtonFont (makeFont (14.0f));
-            root.setSize (400, 300);
-            lookAndFeel.attachTo (root);
         }
-
-        ~Editor() { lookAndFeel.detachFromAll(); }
-
-        void add (juce::Component& c, juce::Rectangle<int> bounds)
-        {
-            c.setBounds (bounds);
-            root.addAndMakeVisible (c);
-        }
-
-        const ColourScheme& colours() const { return lookAndFeel.getColourScheme(); }
-
-        SalviroLookAndFeel lookAndFeel;
-        juce::Component root;
     };
 
     void setUpKnob (QuonJuceKnob& knob, double value)
@@ -50,64 +33,56 @@ namespace
         knob.setRotaryParameters (startAngle, endAngle, true);
         knob.setValue (value, juce::dontSendNotification);
     }
-
-    const DrawingMode allModes[] = { { false, false }, { false, true }, { true, false }, { true, true } };
 }
 
 TEST (SalviroLookAndFeelTest, KnobBodyArcAndPointerInEverySchemeAndMode)
 {
     // The textures are left out here so that the colours can be exact; the
     // contact sheets draw them.
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([&] (int n, DrawingMode mode, const std::string& context)
     {
-        for (const auto mode : allModes)
+        Editor editor (n);
+        QuonJuceKnob knob ("knob", false);
+        setUpKnob (knob, 0.75);
+        editor.add (knob, { 0, 0, 101, 101 });
+
+        const auto image = paint (editor.root);
+        const auto& colours = editor.colours();
+        const auto k = LookGeometry::knob (0, 0, 101, 101, mode.shadows);
+        const float angle = startAngle + 0.75f * (endAngle - startAngle);
+        const float inner = LookGeometry::knobArcInnerProportion (k.width, mode.thinLines);
+
+        // Body: at six o'clock, beyond the arc's range and away from the gloss.
+        const auto body = LookGeometry::pointAt (k.centreX, k.centreY, 0.3f * k.radius, juce::MathConstants<float>::pi);
+        EXPECT_TRUE (pixelNear (image, (int) body.x, (int) body.y, colours[ColourScheme::hover],
+                                mode.shadows && mode.thinLines ? 8 : 2)) << context;
+
+        // Arc: halfway through its ring (or wedge), near its start, where no gloss lies.
+        const float arcRadius = k.radius * (inner > 0.0f ? (1.0f + inner) * 0.5f : 0.55f);
+        const auto arc = LookGeometry::pointAt (k.centreX, k.centreY, arcRadius, startAngle + 0.3f);
+        EXPECT_TRUE (pixelNear (image, (int) arc.x, (int) arc.y, colours[ColourScheme::accent], 2)) << context;
+
+        // Beyond the arc, the body again (the thin ring leaves it uncovered).
+        if (inner > 0.0f)
         {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
-
-            Editor editor (n);
-            QuonJuceKnob knob ("knob", false);
-            setUpKnob (knob, 0.75);
-            editor.add (knob, { 0, 0, 101, 101 });
-
-            const auto image = paint (editor.root);
-            const auto& colours = editor.colours();
-            const auto k = LookGeometry::knob (0, 0, 101, 101, mode.shadows);
-            const float angle = startAngle + 0.75f * (endAngle - startAngle);
-            const float inner = LookGeometry::knobArcInnerProportion (k.width, mode.thinLines);
-
-            // Body: at six o'clock, beyond the arc's range and away from the gloss.
-            const auto body = LookGeometry::pointAt (k.centreX, k.centreY, 0.3f * k.radius, juce::MathConstants<float>::pi);
-            EXPECT_TRUE (pixelNear (image, (int) body.x, (int) body.y, colours[ColourScheme::hover],
-                                    mode.shadows && mode.thinLines ? 8 : 2)) << context;
-
-            // Arc: halfway through its ring (or wedge), near its start, where no gloss lies.
-            const float arcRadius = k.radius * (inner > 0.0f ? (1.0f + inner) * 0.5f : 0.55f);
-            const auto arc = LookGeometry::pointAt (k.centreX, k.centreY, arcRadius, startAngle + 0.3f);
-            EXPECT_TRUE (pixelNear (image, (int) arc.x, (int) arc.y, colours[ColourScheme::accent], 2)) << context;
-
-            // Beyond the arc, the body again (the thin ring leaves it uncovered).
-            if (inner > 0.0f)
-            {
-                const auto free = LookGeometry::pointAt (k.centreX, k.centreY, 0.5f * k.radius, (startAngle + angle) * 0.5f);
-                EXPECT_TRUE (pixelNear (image, (int) free.x, (int) free.y, colours[ColourScheme::hover], 8)) << context;
-            }
-
-            // Pointer: a pixel whose square lies wholly inside the 1.7-wide line.
-            int hits = 0;
-
-            for (float t = 0.35f; t < 0.75f; t += 0.01f)
-            {
-                const auto p = LookGeometry::pointAt (k.centreX, k.centreY, t * k.radius, angle);
-                hits += channelDistance (image.getPixelAt ((int) p.x, (int) p.y), colours[ColourScheme::highlight]) <= 2;
-            }
-
-            EXPECT_GT (hits, 0) << context;
-
-            // Outside the circle nothing but the shadow is drawn.
-            EXPECT_TRUE (pixelNear (image, 1, 1, juce::Colours::transparentBlack, 0)) << context;
+            const auto free = LookGeometry::pointAt (k.centreX, k.centreY, 0.5f * k.radius, (startAngle + angle) * 0.5f);
+            EXPECT_TRUE (pixelNear (image, (int) free.x, (int) free.y, colours[ColourScheme::hover], 8)) << context;
         }
-    }
+
+        // Pointer: a pixel whose square lies wholly inside the 1.7-wide line.
+        int hits = 0;
+
+        for (float t = 0.35f; t < 0.75f; t += 0.01f)
+        {
+            const auto p = LookGeometry::pointAt (k.centreX, k.centreY, t * k.radius, angle);
+            hits += channelDistance (image.getPixelAt ((int) p.x, (int) p.y), colours[ColourScheme::highlight]) <= 2;
+        }
+
+        EXPECT_GT (hits, 0) << context;
+
+        // Outside the circle nothing but the shadow is drawn.
+        EXPECT_TRUE (pixelNear (image, 1, 1, juce::Colours::transparentBlack, 0)) << context;
+    }, { { false, false }, { false, true }, { true, false }, { true, true } });
 }
 
 TEST (SalviroLookAndFeelTest, BipolarKnobArcGrowsFromTheMiddle)
@@ -189,85 +164,73 @@ TEST (SalviroLookAndFeelTest, TexturesOnlyTintTheKnobInThe3dLook)
 
 TEST (SalviroLookAndFeelTest, LinearSliderTrackBarAndThumbInEverySchemeAndMode)
 {
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([&] (int n, DrawingMode mode, const std::string& context)
     {
-        for (const auto mode : { flatMode, threeDMode })
-        {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
+        Editor editor (n);
+        const auto& colours = editor.colours();
 
-            Editor editor (n);
-            const auto& colours = editor.colours();
+        QuonJuceSlider slider ("slider", false);
+        slider.setRange (0.0, 1.0);
+        slider.setValue (0.25, juce::dontSendNotification);
+        editor.add (slider, { 0, 0, 200, 12 });
+        const auto image = paint (editor.root);
 
-            QuonJuceSlider slider ("slider", false);
-            slider.setRange (0.0, 1.0);
-            slider.setValue (0.25, juce::dontSendNotification);
-            editor.add (slider, { 0, 0, 200, 12 });
-            const auto image = paint (editor.root);
+        const auto thumbRole = colours.sliderThumbUsesHighlight ? ColourScheme::highlight : ColourScheme::hover;
+        EXPECT_TRUE (pixelNear (image, 20, 4, colours[ColourScheme::accent])) << context;    // bar
+        EXPECT_TRUE (pixelNear (image, 60, 2, colours[thumbRole])) << context;               // thumb at 40..80
+        EXPECT_TRUE (pixelNear (image, 160, 4, colours[ColourScheme::track])) << context;    // track
+        EXPECT_TRUE (pixelNear (image, 100, 10, juce::Colours::transparentBlack, 0)) << context;
 
-            const auto thumbRole = colours.sliderThumbUsesHighlight ? ColourScheme::highlight : ColourScheme::hover;
-            EXPECT_TRUE (pixelNear (image, 20, 4, colours[ColourScheme::accent])) << context;    // bar
-            EXPECT_TRUE (pixelNear (image, 60, 2, colours[thumbRole])) << context;               // thumb at 40..80
-            EXPECT_TRUE (pixelNear (image, 160, 4, colours[ColourScheme::track])) << context;    // track
-            EXPECT_TRUE (pixelNear (image, 100, 10, juce::Colours::transparentBlack, 0)) << context;
+        // The thumb's shadow lies to its right and below, over the track.
+        const auto shadowed = mode.shadows ? over (colours[ColourScheme::track], colours[ColourScheme::shadow])
+                                           : colours[ColourScheme::track];
+        EXPECT_TRUE (pixelNear (image, 81, 6, shadowed)) << context;
 
-            // The thumb's shadow lies to its right and below, over the track.
-            const auto shadowed = mode.shadows ? over (colours[ColourScheme::track], colours[ColourScheme::shadow])
-                                               : colours[ColourScheme::track];
-            EXPECT_TRUE (pixelNear (image, 81, 6, shadowed)) << context;
+        QuonJuceSlider bipolar ("bipolar", true);
+        bipolar.setRange (0.0, 1.0);
+        bipolar.setValue (0.0, juce::dontSendNotification);
+        editor.add (bipolar, { 0, 20, 200, 12 });
+        const auto bipolarImage = paint (editor.root);
 
-            QuonJuceSlider bipolar ("bipolar", true);
-            bipolar.setRange (0.0, 1.0);
-            bipolar.setValue (0.0, juce::dontSendNotification);
-            editor.add (bipolar, { 0, 20, 200, 12 });
-            const auto bipolarImage = paint (editor.root);
-
-            // At 0 the bar runs from 12 to the middle, under and beside the thumb at 0..40.
-            EXPECT_TRUE (pixelNear (bipolarImage, 70, 24, colours[ColourScheme::accent])) << context;
-            EXPECT_TRUE (pixelNear (bipolarImage, 98, 24, colours[ColourScheme::accent])) << context;
-            EXPECT_TRUE (pixelNear (bipolarImage, 103, 24, colours[ColourScheme::track])) << context;
-        }
-    }
+        // At 0 the bar runs from 12 to the middle, under and beside the thumb at 0..40.
+        EXPECT_TRUE (pixelNear (bipolarImage, 70, 24, colours[ColourScheme::accent])) << context;
+        EXPECT_TRUE (pixelNear (bipolarImage, 98, 24, colours[ColourScheme::accent])) << context;
+        EXPECT_TRUE (pixelNear (bipolarImage, 103, 24, colours[ColourScheme::track])) << context;
+    });
 }
 
 TEST (SalviroLookAndFeelTest, FrameworkTextButtonFaceAndText)
 {
-    for (int n = 0; n < ColourScheme::numSchemes; ++n)
+    forEachSchemeAndMode ([&] (int n, DrawingMode, const std::string& context)
     {
-        for (const auto mode : { flatMode, threeDMode })
+        Editor editor (n);
+        const auto& colours = editor.colours();
+        juce::TextButton button ("OK");
+        editor.add (button, { 0, 0, 120, 40 });
+
+        auto image = paint (editor.root);
+        EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::control])) << context;
+        EXPECT_GT (countNear (image, { 40, 8, 40, 24 }, colours[ColourScheme::text], 40), 3) << context;
+
+        // Held down: the accent face, and the text in the hover colour where the scheme says so.
+        button.setState (juce::Button::buttonDown);
+        image = paint (editor.root);
+        EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::accent])) << context;
+
+        const auto textRole = LookGeometry::textButtonTextRole (colours, true);
+        EXPECT_GT (countNear (image, { 40, 8, 40, 24 }, colours[textRole], 40), 3) << context;
+
+        if (textRole != ColourScheme::text && channelDistance (colours[ColourScheme::text], colours[ColourScheme::accent]) > 60)
         {
-            const ScopedDrawingMode scopedMode (mode);
-            const auto context = "scheme " + std::to_string (n) + ", " + mode.name();
-
-            Editor editor (n);
-            const auto& colours = editor.colours();
-            juce::TextButton button ("OK");
-            editor.add (button, { 0, 0, 120, 40 });
-
-            auto image = paint (editor.root);
-            EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::control])) << context;
-            EXPECT_GT (countNear (image, { 40, 8, 40, 24 }, colours[ColourScheme::text], 40), 3) << context;
-
-            // Held down: the accent face, and the text in the hover colour where the scheme says so.
-            button.setState (juce::Button::buttonDown);
-            image = paint (editor.root);
-            EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::accent])) << context;
-
-            const auto textRole = LookGeometry::textButtonTextRole (colours, true);
-            EXPECT_GT (countNear (image, { 40, 8, 40, 24 }, colours[textRole], 40), 3) << context;
-
-            if (textRole != ColourScheme::text && channelDistance (colours[ColourScheme::text], colours[ColourScheme::accent]) > 60)
-            {
-                EXPECT_EQ (countNear (image, { 40, 8, 40, 24 }, colours[ColourScheme::text], 10), 0) << context;
-            }
-
-            button.setState (juce::Button::buttonOver);
-            image = paint (editor.root);
-            EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::hover])) << context;
-
-            editor.root.removeChildComponent (&button);
+            EXPECT_EQ (countNear (image, { 40, 8, 40, 24 }, colours[ColourScheme::text], 10), 0) << context;
         }
-    }
+
+        button.setState (juce::Button::buttonOver);
+        image = paint (editor.root);
+        EXPECT_TRUE (pixelNear (image, 14, 20, colours[ColourScheme::hover])) << context;
+
+        editor.root.removeChildComponent (&button);
+    });
 }
 
 TEST (SalviroLookAndFeelTest, TickBoxTextFieldAndTableHeader)

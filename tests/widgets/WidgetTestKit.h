@@ -7,6 +7,7 @@
 #include "core/ProcessWide.h"
 #include "resources/EmbeddedContent.h"
 #include "widgets/ColourScheme.h"
+#include "widgets/SalviroLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -146,6 +147,52 @@ namespace WidgetTestKit
         ColourScheme s;
         s.select (n);
         return s;
+    }
+
+    // An editor stand-in: a root component carrying a look-and-feel of ours
+    // in one scheme, with the button font set.
+    struct SchemedRoot
+    {
+        SchemedRoot (int schemeNumber, int width, int height, const EditorImages* images = nullptr)
+            : lookAndFeel (images)
+        {
+            lookAndFeel.getColourScheme().select (schemeNumber);
+            lookAndFeel.setButtonFont (makeFont (14.0f));
+            root.setSize (width, height);
+            lookAndFeel.attachTo (root);
+        }
+
+        ~SchemedRoot()
+        {
+            root.removeAllChildren();
+            lookAndFeel.detachFromAll();
+        }
+
+        void add (juce::Component& c, juce::Rectangle<int> bounds)
+        {
+            c.setBounds (bounds);
+            root.addAndMakeVisible (c);
+        }
+
+        const ColourScheme& colours() const { return lookAndFeel.getColourScheme(); }
+
+        SalviroLookAndFeel lookAndFeel;
+        juce::Component root;
+    };
+
+    // Runs body (scheme number, mode, text naming both) for every scheme in
+    // each of the modes, with the mode's switches set.
+    template <typename Body>
+    void forEachSchemeAndMode (Body&& body, std::initializer_list<DrawingMode> modes = { flatMode, threeDMode })
+    {
+        for (int n = 0; n < ColourScheme::numSchemes; ++n)
+        {
+            for (const auto mode : modes)
+            {
+                const ScopedDrawingMode scopedMode (mode);
+                body (n, mode, "scheme " + std::to_string (n) + ", " + mode.name());
+            }
+        }
     }
 
     // A synthetic mouse event at a position inside the component.
