@@ -14,8 +14,9 @@ using namespace WidgetTestKit;
 
 namespace
 {
-    constexpr float startAngle = -2.4f;
-    constexpr float endAngle = 2.4f;
+    // Positive, as the framework wants: from about half past seven round to half past four.
+    constexpr float startAngle = juce::MathConstants<float>::twoPi - 2.4f;
+    constexpr float endAngle = juce::MathConstants<float>::twoPi + 2.4f;
 
     // One editor-like root with our look-and-feel on it.
     struct Editor : SchemedRoot

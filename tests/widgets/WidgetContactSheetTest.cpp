@@ -119,7 +119,7 @@ namespace
         auto k = std::make_unique<QuonJuceKnob> ("knob", bipolar);
         k->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         k->setRange (0.0, 1.0);
-        k->setRotaryParameters (-2.4f, 2.4f, true);
+        k->setRotaryParameters (juce::MathConstants<float>::twoPi - 2.4f, juce::MathConstants<float>::twoPi + 2.4f, true);
         k->setValue (value, juce::dontSendNotification);
         k->setEnabled (enabled);
         return k;

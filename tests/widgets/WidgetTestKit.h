@@ -42,8 +42,9 @@ namespace WidgetTestKit
 
     inline std::shared_ptr<juce::Font> makeFont (float height)
     {
-        static const juce::Typeface::Ptr typeface = EmbeddedContent::createTypeface();
-        return std::make_shared<juce::Font> (juce::Font (typeface).withHeight (height));
+        // A new typeface each time: one held in a static would outlive the
+        // framework's shutdown and show up as leaked glyphs.
+        return std::make_shared<juce::Font> (juce::Font (EmbeddedContent::createTypeface()).withHeight (height));
     }
 
     // The process-wide drawing switches for one scope.
@@ -162,10 +163,12 @@ namespace WidgetTestKit
             lookAndFeel.attachTo (root);
         }
 
+        // The look-and-feel is taken off the whole tree before the children
+        // leave it, so that none of them keeps it.
         ~SchemedRoot()
         {
-            root.removeAllChildren();
             lookAndFeel.detachFromAll();
+            root.removeAllChildren();
         }
 
         void add (juce::Component& c, juce::Rectangle<int> bounds)
