@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterLayout.h"
 #include "core/Parameters.h"
 #include "widgets/Colorable.h"
 
