@@ -1,0 +1,92 @@
+#include "pages/KickValueText.h"
+
+#include "engine/KalvoVoice.h"
+#include "engine/VoiceHelpers.h"
+#include "pages/ValueText.h"
+
+namespace
+{
+    juce::String hz (float frequency)
+    {
+        return ValueText::fixed ((double) frequency, 1) + " hz";
+    }
+
+    // "above" or "below" the middle of a bipolar control, as a proportion of
+    // the half it is in.
+    juce::String halfText (float value, const char* middle, const char* above, const char* below)
+    {
+        if (value == 0.5f)
+            return middle;
+
+        return value > 0.5f ? juce::String (above) + ValueText::fixed ((double) ((value - 0.5f) * 2.0f), 6)
+                            : juce::String (below) + ValueText::fixed ((double) ((0.5f - value) * 2.0f), 6);
+    }
+}
+
+juce::String KickValueText::format (int position, float value, const ParamValue* slot, float sr)
+{
+    position = ((position % 50) + 50) % 50;
+
+    // The pitch ranges are computed as the voice computes them, per sample
+    // at the rate, so that the text names the pitch that plays.
+    switch (position)
+    {
+        case kStartPitch:
+        {
+            const float p = (float) slot[kStartPitch].load();
+            return hz (((2500.0f / sr - 100.0f / sr) * p * p + 100.0f / sr) * sr);
+        }
+
+        case kEndPitch:
+        {
+            const float p = (float) slot[kEndPitch].load();
+            const float f = ((70.0f / sr - 24.0f / sr) * p + 24.0f / sr) * sr;
+
+            if (slot[kLockToNote].load() > 0.0)
+            {
+                int note = 0;
+                const float locked = noteFrequencyAbove (f, note);
+                return hz (locked) + " - " + juce::String (midiNoteName (note));
+            }
+
+            return hz (f);
+        }
+
+        case kThumpColor:
+        {
+            if (value == 0.5f)
+                return "no filter";
+
+            bool lowPass = true;
+            const float cutoff = filterKnobToFrequency (value, lowPass);
+            return ValueText::fixed ((double) cutoff, 0) + (lowPass ? " hz lowpass" : " hz highpass");
+        }
+
+        case kEqLow:
+        case kEqMid:
+        case kEqHigh:
+            return halfText (value, "+/- 0", "boost ", "cut ");
+
+        case kPhaseMod:
+            return "phase mod - " + ValueText::fixed ((double) value, 3);
+
+        case kSubTune:
+        {
+            const double p = slot[kSubTune].load();
+
+            if (p == 0.0)
+                return "1 oct down";
+
+            if (p == 1.0)
+                return "in tune";
+
+            return "1/" + ValueText::fixed (2.0 - p, 3) + " frequency";
+        }
+
+        case kSubEnvelope:
+            return halfText (value, "no envelope", "fade out ", "fade in ");
+
+        default:
+            return ValueText::fixed ((double) value, 3);
+    }
+}
