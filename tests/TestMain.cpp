@@ -1,3 +1,5 @@
+#include "tests/widgets/DesktopForTests.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@ int main (int argc, char** argv)
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    const widgettest::WindowManagerAtoms windowManagerAtoms;
 
     int result = 0;
     {

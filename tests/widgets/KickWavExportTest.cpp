@@ -1,6 +1,7 @@
 #include "widgets/KickWavExport.h"
 
 #include "engine/KickBuffer.h"
+#include "tests/widgets/TemporaryFolderTest.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -73,19 +74,7 @@ namespace
         bool write (const void*, size_t) override { return false; }
     };
 
-    struct KickWavExportTest : ::testing::Test
-    {
-        juce::TemporaryFile folderName;
-        juce::File folder;
-
-        void SetUp() override
-        {
-            folder = folderName.getFile();
-            folder.createDirectory();
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-    };
+    struct KickWavExportTest : TemporaryFolderTest {};
 }
 
 TEST_F (KickWavExportTest, NothingToCopyBeforeTheFirstRender)

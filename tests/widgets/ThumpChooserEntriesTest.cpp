@@ -1,5 +1,7 @@
 #include "widgets/ThumpChooserEntries.h"
 
+#include "tests/widgets/TemporaryFolderTest.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -26,22 +28,11 @@ namespace
         return names;
     }
 
-    struct UserFolders : ::testing::Test
+    struct UserFolders : TemporaryFolderTest
     {
-        juce::TemporaryFile rootName;
-        juce::File root;
-
-        void SetUp() override
-        {
-            root = rootName.getFile();
-            root.createDirectory();
-        }
-
-        void TearDown() override { root.deleteRecursively(); }
-
         juce::File touch (const juce::String& relative)
         {
-            auto file = root.getChildFile (relative);
+            auto file = folder.getChildFile (relative);
             file.getParentDirectory().createDirectory();
             file.replaceWithText ("not checked here");
             return file;
@@ -129,7 +120,7 @@ TEST_F (UserFolders, FolderReplacesUserFilesAndListsItsWavFilesByName)
     entries.addUserFileOrFolder (pathOf (second));
     EXPECT_EQ (namesOf (entries), (std::vector<std::string> { "kick_1", "kick_2", "one", "two" }));
 
-    entries.addUserFileOrFolder (pathOf (root.getChildFile ("pack")));
+    entries.addUserFileOrFolder (pathOf (folder.getChildFile ("pack")));
     EXPECT_EQ (namesOf (entries), (std::vector<std::string> { "kick_1", "kick_2", "kick1", "Kick2", "kick10" }));
 
     // A single file after a folder keeps the folder's files.
@@ -138,7 +129,7 @@ TEST_F (UserFolders, FolderReplacesUserFilesAndListsItsWavFilesByName)
 
     // A folder without WAV files leaves only the embedded sounds.
     touch ("empty/readme.txt");
-    entries.addUserFileOrFolder (pathOf (root.getChildFile ("empty")));
+    entries.addUserFileOrFolder (pathOf (folder.getChildFile ("empty")));
     EXPECT_EQ (namesOf (entries), (std::vector<std::string> { "kick_1", "kick_2" }));
 }
 
@@ -157,7 +148,7 @@ TEST_F (UserFolders, AFileAlreadyListedIsNotAddedAgain)
 TEST_F (UserFolders, PathsThatNameNothingAddNothing)
 {
     ThumpChooserEntries entries (embeddedNamed ({ "kick_1" }));
-    const std::string paths[] = { "", pathOf (root.getChildFile ("missing.wav")), "relative/kick.wav", "C:\\kicks\\one.wav" };
+    const std::string paths[] = { "", pathOf (folder.getChildFile ("missing.wav")), "relative/kick.wav", "C:\\kicks\\one.wav" };
 
     for (const auto& path : paths)
         entries.addUserFileOrFolder (path);
@@ -172,11 +163,11 @@ TEST_F (UserFolders, FindByPathSelectsAFileOrTheFirstFileOfAFolder)
     const auto loose = touch ("loose.wav");
 
     ThumpChooserEntries entries (embeddedNamed ({ "kick_1" }));
-    entries.addUserFileOrFolder (pathOf (root.getChildFile ("pack")));
+    entries.addUserFileOrFolder (pathOf (folder.getChildFile ("pack")));
     entries.addUserFileOrFolder (pathOf (loose));
 
     EXPECT_EQ (entries.findByPath (""), 0);
-    EXPECT_EQ (entries.findByPath (pathOf (root.getChildFile ("pack"))), 1);
+    EXPECT_EQ (entries.findByPath (pathOf (folder.getChildFile ("pack"))), 1);
     EXPECT_EQ (entries.getEntry (1).name, "a");
     EXPECT_EQ (entries.findByPath (pathOf (loose)), 3);
     EXPECT_EQ (entries.findByPath ("/nowhere/at/all.wav"), -1);
