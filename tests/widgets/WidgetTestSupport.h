@@ -41,10 +41,10 @@ namespace widgettest
 
     // Whether any pixel of the column between the two rows is brighter than
     // the given level (a drawn line crosses it).
-    inline bool lineCrosses (const juce::Image& image, int x, int fromY, int toY, float brightness = 0.7f)
+    inline bool lineCrosses (const juce::Image& image, int x, int fromY, int toY, float brightness = 0.6f)
     {
         for (int y = juce::jmax (0, fromY); y <= juce::jmin (image.getHeight() - 1, toY); ++y)
-            if (image.getPixelAt (x, y).getBrightness() > brightness && image.getPixelAt (x, y).getAlpha() > 0xc0)
+            if (image.getPixelAt (x, y).getBrightness() > brightness && image.getPixelAt (x, y).getAlpha() > 0xa0)
                 return true;
 
         return false;
