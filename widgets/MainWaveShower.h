@@ -60,10 +60,12 @@ public:
     static constexpr juce::uint32 lineColour = 0xffdcf0ff;
     static constexpr juce::uint32 textColour = 0x80dcf0ff;
 
+protected:
+    SlotLookup findSlot;
+
 private:
     void retryPaintSoon();
 
-    SlotLookup findSlot;
     bool stopped = false;
     ExclusiveFileChooser saveChooser;
 };
