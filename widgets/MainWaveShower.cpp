@@ -52,11 +52,14 @@ juce::String MainWaveShower::lengthText (int length, double rate)
 
 void MainWaveShower::retryPaintSoon()
 {
-    juce::Timer::callAfterDelay (30, [safe = juce::Component::SafePointer<MainWaveShower> (this)]
-    {
-        if (safe != nullptr)
-            safe->repaint();
-    });
+    if (! isTimerRunning())
+        startTimer (30);
+}
+
+void MainWaveShower::timerCallback()
+{
+    stopTimer();
+    repaint();
 }
 
 void MainWaveShower::paint (juce::Graphics& g)

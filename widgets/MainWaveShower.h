@@ -18,7 +18,8 @@ class DrumSlot;
 // existing file is replaced only after the user agreed and only by a
 // complete file, and a failure is told to the user.
 // Threads: message thread; onEvent (from Colorable) on any thread.
-class MainWaveShower : public Colorable
+class MainWaveShower : public Colorable,
+                     private juce::Timer
 {
 public:
     // Finds the slot shown; may return null (no engine yet).
@@ -64,7 +65,9 @@ protected:
     SlotLookup findSlot;
 
 private:
+    // One repaint a little later, for data that is not ready yet.
     void retryPaintSoon();
+    void timerCallback() override;
 
     bool stopped = false;
     ExclusiveFileChooser saveChooser;

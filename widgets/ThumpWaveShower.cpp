@@ -49,11 +49,14 @@ ThumpWaveShower::Samples ThumpWaveShower::getBufferToShow()
 
 void ThumpWaveShower::retryPaintSoon()
 {
-    juce::Timer::callAfterDelay (100, [safe = juce::Component::SafePointer<ThumpWaveShower> (this)]
-    {
-        if (safe != nullptr)
-            safe->repaint();
-    });
+    if (! isTimerRunning())
+        startTimer (100);
+}
+
+void ThumpWaveShower::timerCallback()
+{
+    stopTimer();
+    repaint();
 }
 
 void ThumpWaveShower::paint (juce::Graphics& g)
@@ -75,6 +78,7 @@ void ThumpWaveShower::paint (juce::Graphics& g)
 
         if (data != nullptr && data->getNumChannels() > 0)
         {
+            retriesLeft = maxRetries;
             const int w = getWidth();
             const double length = slotParameters != nullptr ? slotParameters[10].load() : 0.5;
             const auto wave = WaveformPath::buildFromColumns (
@@ -86,9 +90,11 @@ void ThumpWaveShower::paint (juce::Graphics& g)
             ig.setColour (juce::Colour (lineColour));
             ig.strokePath (wave, juce::PathStrokeType (1.0f));
         }
-        else
+        else if (retriesLeft > 0)
         {
-            // The slot is still being built or loads its thump.
+            // The slot may still be being built or loading its thump; a slot
+            // that has none is not asked for ever.
+            --retriesLeft;
             retryPaintSoon();
         }
     }

@@ -16,7 +16,8 @@ class DrumSlot;
 // and redrawn on each paint from a snapshot of the sample, so the display
 // takes no lock that the audio thread could wait on.
 // Threads: message thread; onEvent (from Colorable) on any thread.
-class ThumpWaveShower : public Colorable
+class ThumpWaveShower : public Colorable,
+                      private juce::Timer
 {
 public:
     using SlotLookup = std::function<DrumSlot* ()>;
@@ -56,9 +57,14 @@ protected:
     bool fade = true;
 
 private:
+    // One repaint a little later, for data that is not ready yet.
     void retryPaintSoon();
+    void timerCallback() override;
+
+    static constexpr int maxRetries = 20;
 
     bool stopped = false;
+    int retriesLeft = maxRetries;
     juce::Component* chooser = nullptr;
     juce::Image image;
 };
