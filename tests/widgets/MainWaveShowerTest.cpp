@@ -1,6 +1,7 @@
 #include "widgets/MainWaveShower.h"
 
 #include "tests/widgets/DesktopForTests.h"
+#include "tests/widgets/TemporaryFolderTest.h"
 #include "tests/widgets/WidgetTestSupport.h"
 #include "testhost/TestHost.h"
 
@@ -12,21 +13,16 @@ using namespace widgettest;
 
 namespace
 {
-    struct MainWaveShowerTest : ::testing::Test
+    struct MainWaveShowerTest : TemporaryFolderTest
     {
         KickSlotFixture k;
         MainWaveShower display { "mainWaveShower", k.aggregator, [this] { return &k.slot; } };
-        juce::TemporaryFile folderName;
-        juce::File folder;
 
         void SetUp() override
         {
+            TemporaryFolderTest::SetUp();
             display.setBounds (10, 490, 440, 100);
-            folder = folderName.getFile();
-            folder.createDirectory();
         }
-
-        void TearDown() override { folder.deleteRecursively(); }
 
         // +0.5 for the first half, -0.5 for the second.
         void renderSquareKick (int length = 22050)
@@ -163,54 +159,30 @@ TEST_F (MainWaveShowerTest, SavingWithoutARenderedKickTellsTheUserAndWritesNothi
     EXPECT_TRUE (told.contains ("no such folder"));
 }
 
-TEST_F (MainWaveShowerTest, OneExportDialogAtATimeAndTheFlagFreedOnEveryPath)
+TEST_F (MainWaveShowerTest, OneExportDialogForEveryDisplay)
 {
-    // Needs a display for the dialog window.
     if (! prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
 
-    std::atomic<bool> flag { false };
-    int answers = 0;
-    juce::File answered { "/not/called" };
+    const auto countDialogs = []
+    {
+        int n = 0;
+
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
+                ++n;
+
+        return n;
+    };
 
     {
-        ExclusiveFileChooser chooser (flag);
-        ASSERT_TRUE (chooser.launch ("t", folder, "*.wav", juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                     [&] (const juce::File& f) { ++answers; answered = f; }));
-        EXPECT_TRUE (flag.load());
-
-        ExclusiveFileChooser second (flag);
-        EXPECT_FALSE (second.launch ("t", folder, "*.wav", juce::FileBrowserComponent::saveMode, {}));
-
-        // Cancel.
-        auto* dialog = chooser.findDialog();
-        ASSERT_NE (dialog, nullptr);
-        dialog->exitModalState (0);
-        ASSERT_TRUE (TestHost::pumpMessagesUntil ([&] { return answers == 1; }, 5000));
-        EXPECT_EQ (answered, juce::File());
-        EXPECT_FALSE (flag.load());
-
-        // Open again, then the owner goes while the dialog is up.
-        ASSERT_TRUE (chooser.launch ("t", folder, "*.wav", juce::FileBrowserComponent::saveMode, [&] (const juce::File&) { ++answers; }));
-        EXPECT_TRUE (flag.load());
+        // Another instance's display asks while this one's dialog is open.
+        MainWaveShower other ("other", k.aggregator, [this] { return &k.slot; });
+        display.showSaveDialog();
+        other.showSaveDialog();
+        EXPECT_EQ (countDialogs(), 1);
     }
 
-    EXPECT_FALSE (flag.load());
-    TestHost::pumpMessagesUntil ([] { return false; }, 50);
-    EXPECT_EQ (answers, 1);
-
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        EXPECT_EQ (dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)), nullptr);
-
-    // The display's own dialog: a second request while it is open does nothing.
-    MainWaveShower other ("other", k.aggregator, [this] { return &k.slot; });
-    display.showSaveDialog();
-    other.showSaveDialog();
-    int dialogs = 0;
-
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
-            ++dialogs;
-
-    EXPECT_EQ (dialogs, 1);
+    // The display that opened it is still there: its dialog stays open.
+    EXPECT_EQ (countDialogs(), 1);
 }

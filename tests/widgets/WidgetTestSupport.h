@@ -5,6 +5,7 @@
 #include "core/ProcessWide.h"
 #include "engine/DrumSlot.h"
 #include "engine/KickBuffer.h"
+#include "tests/widgets/WidgetTestKit.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,31 +13,18 @@
 
 namespace widgettest
 {
-    // Paints the component and its children into an image of its size, as
-    // the screen would show it over a transparent background.
-    inline juce::Image paintToImage (juce::Component& component)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
-        juce::Graphics g (image);
-        component.paintEntireComponent (g, false);
-        return image;
-    }
+    // The component and its children over a transparent background.
+    inline juce::Image paintToImage (juce::Component& component) { return WidgetTestKit::paint (component); }
 
-    // Saves the image in the build folder, for a person to look at.
+    // Saved beside the toolkit's sheets in the build folder, for a person to look at.
     inline void saveForViewing (const juce::Image& image, const juce::String& fileName)
     {
-        const auto folder = juce::File (TYMBA_BINARY_DIR).getChildFile ("screenshots");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (fileName);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        EXPECT_TRUE (WidgetTestKit::savePng (image, fileName)) << fileName;
     }
 
     inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
     {
-        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+        return WidgetTestKit::channelDistance (a, b) <= tolerance;
     }
 
     // Whether any pixel of the column between the two rows is brighter than
