@@ -1,6 +1,7 @@
 #include "engine/KalvoSynthesizer.h"
 
 #include "core/ProcessWide.h"
+#include "engine/UsableTempo.h"
 
 #include <cmath>
 
@@ -47,8 +48,13 @@ KalvoSynthesizer::KalvoSynthesizer (SharedState& state, std::shared_ptr<EventAgg
                               kEventStateLoaded })
             aggregator->subscribe (id, this);
 
-    reverb.reset();
+    // The sends' lines live as long as the synthesiser; a later rate only
+    // changes their coefficients.
+    sendsRate = currentSampleRate;
+    reverb.prepare (sendsRate, kMaxBlockSize);
+    reverb.setParameters (parameters);
     reverb.updateParameters();
+    echo.prepare (sendsRate, kMaxBlockSize);
     updateEchoParameters();
     parametersChanged (-1);
 
@@ -218,6 +224,14 @@ void KalvoSynthesizer::timerCallback()
     if (shuttingDown)
         return;
 
+    if (stopRefreshPending.load()
+        && (int) (juce::Time::getMillisecondCounter() - stopRefreshDue.load()) >= 0
+        && stopRefreshPending.exchange (false))
+    {
+        if (aggregator != nullptr)
+            aggregator->publishGuarded (kEventRefreshGui, 1, false);
+    }
+
     if (sampleRateAnnouncementPending.exchange (false))
     {
         if (aggregator != nullptr)
@@ -244,6 +258,7 @@ void KalvoSynthesizer::renderNextBlock (juce::AudioBuffer<float>& output, juce::
     const juce::ScopedLock sl (lock);
 
     context = blockContext;
+    keepSendsAtRate();
 
     if (mixerGainsDirty.exchange (false))
         updateSlotGains();
@@ -514,7 +529,10 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
         addSends (reverbSendBuffer, reverb1, reverb2);
         reverb.updateParameters();
         reverb.process (reverbSendBuffer, start, count);
-        addToMain (reverbSendBuffer);
+
+        // A resting reverb gave silence.
+        if (! reverb.isResting())
+            addToMain (reverbSendBuffer);
     }
 
     const double echo1 = group1Bus.getEchoSend();
@@ -525,7 +543,9 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
         updateEchoParameters();
         addSends (echoSendBuffer, echo1, echo2);
         echo.process (echoSendBuffer.getWritePointer (0, start), echoSendBuffer.getWritePointer (1, start), count);
-        addToMain (echoSendBuffer);
+
+        if (! echo.isResting())
+            addToMain (echoSendBuffer);
     }
 
     mainBus.processMain (output, start, count);
@@ -564,15 +584,83 @@ void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start
 
 void KalvoSynthesizer::updateEchoParameters()
 {
-    double beatsPerSecond = hostTempo / 60.0;
+    echo.setParameters (parameters[kEchoStereoIndex].load(),
+                        parameters[kEchoColourIndex].load(),
+                        usableTempo (hostTempo) / 60.0,
+                        1.0,
+                        parameters[kEchoFeedbackIndex].load(),
+                        parameters[kEchoTimeIndex].load());
+}
 
-    if (beatsPerSecond < 0.01 || beatsPerSecond > 16.0)
-        beatsPerSecond = 2.0;
+void KalvoSynthesizer::keepSendsAtRate()
+{
+    const double rate = context.sampleRate;
 
-    echo.setParameters ((float) parameters[kEchoStereoIndex].load(),
-                        (float) parameters[kEchoColourIndex].load(),
-                        (float) beatsPerSecond,
-                        1.0f,
-                        (float) parameters[kEchoFeedbackIndex].load(),
-                        (float) parameters[kEchoTimeIndex].load());
+    if (rate > 0.0 && rate != sendsRate)
+    {
+        sendsRate = rate;
+        reverb.setSampleRate (rate);
+        echo.setSampleRate (rate);
+    }
+}
+
+//==============================================================================
+void KalvoSynthesizer::playPattern (int pattern)
+{
+    if (shared.sequencerMode)
+        stepPlayer.requestPattern (juce::jmax (0, pattern));
+}
+
+void KalvoSynthesizer::setActivePattern (int pattern)
+{
+    if (stepPlayer.sequencerPlaying && shared.sequencerAutoplay)
+        stepPlayer.requestActivePattern (juce::jmax (0, pattern));
+}
+
+void KalvoSynthesizer::renderSequencerBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples)
+{
+    StepPlayer::Settings settings;
+    settings.steps = &shared.sequencerSteps;
+    settings.extraChance = shared.stepExtraChance;
+    settings.skipChance = shared.stepSkipChance;
+    settings.autoplay = &shared.sequencerAutoplay;
+    settings.loopMode = shared.sequencerLoopMode;
+    settings.shuffle = shared.sequencerShuffle;
+    settings.hostPlaying = context.hostPlaying;
+    settings.sampleRate = context.sampleRate;
+    settings.tempo = usableTempo (hostTempo);
+
+    sequencerOutput = &output;
+    stepPlayer.renderBlock (midi, numSamples, settings, *this);
+    sequencerOutput = nullptr;
+}
+
+void KalvoSynthesizer::renderSpan (int start, int count)
+{
+    if (sequencerOutput != nullptr)
+        renderSlots (*sequencerOutput, start, count);
+}
+
+void KalvoSynthesizer::playStep (int slot, bool open)
+{
+    if (slot < 0 || slot >= kNumPlayableSlots)
+        return;
+
+    // Only a hi-hat has an open note; an open mark left on a slot of another
+    // type would otherwise play the next slot's note.
+    const int note = shared.slotLayout.noteOffsets[slot] + ((open && getSlotType (slot) == kHiHat) ? 1 : 0);
+    triggerSlotNote (juce::MidiMessage::noteOn (1, note, 1.0f));
+
+    // Never waits: another thread may be delivering an event.
+    if (aggregator != nullptr)
+        aggregator->tryPublishGuarded (kEventNotePlayed, note % kNumNotes, false);
+}
+
+void KalvoSynthesizer::sequencerStopped (int channel)
+{
+    allNotesOff (channel, true);
+
+    // The refresh itself publishes under eventLock: the timer does it.
+    stopRefreshDue = juce::Time::getMillisecondCounter() + kStopRefreshDelayMs;
+    stopRefreshPending = true;
 }

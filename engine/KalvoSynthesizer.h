@@ -12,6 +12,7 @@
 #include "engine/GroupBus.h"
 #include "engine/InstrumentBuffer.h"
 #include "engine/ReverbUnit.h"
+#include "engine/StepPlayer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -35,7 +36,8 @@
 // calling thread); the timer callbacks on the message thread.
 class KalvoSynthesizer : public juce::Synthesiser,
                          public EventListener,
-                         public ExtendedTimer
+                         public ExtendedTimer,
+                         private StepPlayer::Target
 {
 public:
     KalvoSynthesizer (SharedState& state, std::shared_ptr<EventAggregator> aggregator);
@@ -64,15 +66,30 @@ public:
     // the queued delayed callbacks.
     void timerCallback() override;
 
+    // The sequencer page's controls (message thread): start pattern n when
+    // sequencer mode is on; switch the pattern being played while it plays
+    // with autoplay on. Both are taken over at the next block.
+    void playPattern (int pattern);
+    void setActivePattern (int pattern);
+
+    // The step position, the playing flag and the pattern being played, for the pages.
+    const StepPlayer& getStepPlayer() const { return stepPlayer; }
+    StepPlayer& getStepPlayer() { return stepPlayer; }
+
     std::atomic<bool> mixerGainsDirty { true };
-    Relaxed<double> stepPosition { 0.0 };
-    Relaxed<bool> sequencerPlaying { false };
-    Relaxed<int> activePattern { 0 };
 
 private:
     // The block render in sequencer mode: the step player clocks the patterns
     // and triggers slots through triggerSlotNote, rendering through renderSlots.
     void renderSequencerBlock (juce::AudioBuffer<float>& output, juce::MidiBuffer& midi, int numSamples);
+
+    // StepPlayer::Target, on the audio thread during renderSequencerBlock.
+    void playStep (int slot, bool open) override;
+    void renderSpan (int start, int count) override;
+    void sequencerStopped (int channel) override;
+
+    // The sends take the rate this instance renders at, at the next block.
+    void keepSendsAtRate();
 
     void updateSlotGains();
     void keepSampleRateInStep();
@@ -99,8 +116,15 @@ private:
     std::array<DrumSlot, kNumSlots> drumSlots;
     std::atomic<bool> slotTypeChangeRunning { false };
     SlotLayout* slotLayout;
-    float samplesToNextStep = 0.0f;
-    int shuffleOffset = 0;
+    StepPlayer stepPlayer;
+    juce::AudioBuffer<float>* sequencerOutput = nullptr;  // during renderSequencerBlock only
+    double sendsRate = 0.0;
+
+    // A stop of the sequencer asks for a refresh of the pages this long
+    // after it; the audio thread only leaves the due time for the timer.
+    static constexpr juce::uint32 kStopRefreshDelayMs = 500;
+    std::atomic<bool> stopRefreshPending { false };
+    std::atomic<juce::uint32> stopRefreshDue { 0 };
 
     // Every voice start is handed this one sound, so that starting a note
     // allocates nothing.

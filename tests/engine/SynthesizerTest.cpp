@@ -262,14 +262,14 @@ TEST (Synthesizer, ABlockOf8096RendersAnd8097IsSilence)
         EXPECT_TRUE (silent (skipped, channel)) << "channel " << channel;
 }
 
-TEST (Synthesizer, ReverbAndEchoSendsAddNothingYet)
+TEST (Synthesizer, SendsAtZeroAddNothing)
 {
     Engine engine;
     engine.setPanAndVolume (0, 0.5, 1.0);
     engine.inject (0, 0.2f, 0.2f);
 
     for (const int index : { 1000, 1050, 1001, 1051 })
-        engine.parameters()[index] = 0.5;
+        engine.parameters()[index] = 0.0;
 
     const auto& out = engine.host.process (256, { noteAt (0, 0) });
     EXPECT_NEAR (sampleOf (out, 0, 200), 0.1f, 1.0e-6f);
