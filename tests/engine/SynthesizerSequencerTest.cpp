@@ -168,3 +168,28 @@ TEST (SynthesizerSequencer, PatternRequestsFromThePageNeedSequencerMode)
     EXPECT_EQ (engine.synth->getStepPlayer().activePattern.load(), 4);
     EXPECT_EQ (startsOf (engine.pulses), 1);
 }
+
+TEST (SynthesizerSequencer, AStateDocumentInSequencerModeStillPlaysItsPatternsFromNotes)
+{
+    juce::MemoryBlock document;
+
+    {
+        SequencerEngine source;
+        for (const int step : { 0, 8 })
+            source.trigger (6, step, 0);
+
+        document = source.host.getState();
+    }
+
+    Engine engine;
+    engine.host.setState (document);
+    ASSERT_TRUE (engine.host.tymba().state().sequencerMode.load());
+    auto pulses = engine.inject (0, 0.25f, 0.25f, 40);
+
+    const auto out = engine.host.render (3 * 44100, { noteAt (256, 18) });
+    const auto found = onsets (out);
+    ASSERT_GE (found.size(), 2u);
+    EXPECT_EQ (found[0], 256);
+    EXPECT_EQ (found[1], 256 + (int) std::ceil (8 * 5512.5));
+    EXPECT_EQ (engine.synth->getStepPlayer().activePattern.load(), 6);
+}
