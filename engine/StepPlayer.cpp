@@ -50,7 +50,7 @@ void StepPlayer::renderBlock (const juce::MidiBuffer& midi, int numSamples, cons
     stepLength = samplesPerStep (settings.sampleRate, settings.tempo);
     shuffleActive = settings.shuffle > 0.005f;
     shuffleOffset = shuffleOffsetFor (settings.shuffle, stepLength);
-    followTempo (settings);
+    followTempo();
     takeOverRequests (settings, target);
 
     int done = 0;
@@ -85,7 +85,7 @@ void StepPlayer::takeOverRequests (const Settings& settings, Target& target) noe
     const int pattern = pendingPattern.exchange (-1);
 
     if (pattern >= 0)
-        handleControl (juce::MidiMessage::noteOn (1, pattern, 1.0f), settings, target);
+        handleControl (juce::MidiMessage::noteOn (1, pattern % kNumPatterns, 1.0f), settings, target);
 
     const int active = pendingActivePattern.exchange (-1);
 
@@ -93,7 +93,7 @@ void StepPlayer::takeOverRequests (const Settings& settings, Target& target) noe
         activePattern = active % kNumPatterns;
 }
 
-void StepPlayer::followTempo (const Settings&) noexcept
+void StepPlayer::followTempo() noexcept
 {
     // A new tempo or shuffle stretches what is left of the step playing now,
     // so that the steps stay on the grid of the tempo in force.

@@ -78,7 +78,7 @@ public:
 
 private:
     void takeOverRequests (const Settings& settings, Target& target) noexcept;
-    void followTempo (const Settings& settings) noexcept;
+    void followTempo() noexcept;
     void renderSpan (int start, int count, bool pendingNoteOn, const Settings& settings, Target& target) noexcept;
     void handleControl (const juce::MidiMessage& message, const Settings& settings, Target& target) noexcept;
     void start (int pattern) noexcept;

@@ -359,7 +359,7 @@ TEST (StepPlayer, RequestsFromTheMessageThreadAreTakenOverAtTheNextBlock)
     sequencer.steps.at (7, 1, 6).trigger = 1;
     sequencer.settings.loopMode = 1;
 
-    sequencer.player.requestPattern (15);  // 15 mod 12
+    sequencer.player.requestPattern (1000 * 12 + 3);  // any number, mod 12
     sequencer.run (512, 512);
     ASSERT_EQ (sequencer.recorder.played.size(), 1u);
     EXPECT_EQ (sequencer.recorder.played[0].at, 0);
