@@ -1,0 +1,80 @@
+#include "pages/PageRegistry.h"
+
+#include "pages/MixerPageBase.h"
+#include "pages/SectionPage.h"
+
+#include "core/SlotLayout.h"
+
+namespace PageRegistry
+{
+namespace
+{
+// A page type T is listed as { type, "Name", &makePage<T> }.
+template <typename Page>
+[[maybe_unused]] std::shared_ptr<SectionPage> makePage (const PageContext& context, const juce::String& name, int slot)
+{
+    return std::make_shared<Page> (context, name, slot);
+}
+
+const InstrumentPageEntry instrumentPages[] = {
+    { kKick, "MainGuiPage", nullptr },
+    { kHiHat, "HiHatPage", nullptr },
+    { kTom, "TomPage", nullptr },
+    { kSnare, "SnarePage", nullptr },
+    { kCymbal, "HiHatPage", nullptr },
+    { kSample, "SamplePlayerPage", nullptr },
+    { kMorvi, "MorviPage", nullptr },
+};
+
+InstrumentPageFactory testFactory = nullptr;
+SequencerPageFactory testSequencerFactory = nullptr;
+
+const InstrumentPageEntry* findEntry (int instrumentType)
+{
+    for (const auto& entry : instrumentPages)
+        if (entry.instrumentType == instrumentType && entry.create != nullptr)
+            return &entry;
+
+    return nullptr;
+}
+} // namespace
+
+void setInstrumentPageFactoryForTests (InstrumentPageFactory factory)
+{
+    testFactory = factory;
+}
+
+bool hasInstrumentPage (int instrumentType)
+{
+    return findEntry (instrumentType) != nullptr;
+}
+
+std::shared_ptr<SectionPage> createInstrumentPage (int instrumentType, const PageContext& context, int slot)
+{
+    if (testFactory != nullptr)
+        return instrumentType >= kKick && instrumentType < kDummy ? testFactory (context, "TestPage", slot) : nullptr;
+
+    if (const auto* entry = findEntry (instrumentType))
+        return entry->create (context, entry->pageName, slot);
+
+    return {};
+}
+
+std::shared_ptr<MixerPageBase> createMixerPage (const PageContext& context)
+{
+    return std::make_shared<MixerPageBase> (context, "MixerPage");
+}
+
+void setSequencerPageFactoryForTests (SequencerPageFactory factory)
+{
+    testSequencerFactory = factory;
+}
+
+std::shared_ptr<GuiPage> createSequencerPage (const PageContext& context, std::function<void()> onClosed)
+{
+    if (testSequencerFactory != nullptr)
+        return testSequencerFactory (context, std::move (onClosed));
+
+    return {};
+}
+} // namespace PageRegistry
