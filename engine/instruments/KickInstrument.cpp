@@ -84,7 +84,7 @@ void KickInstrument::writeState (StateFieldWriter& writer, int slot) const
     writer.setAttribute (stateFieldName ("param_thump_name_", slot), juce::String (name));
     writer.setAttribute (stateFieldName ("param_thump_path_", slot), juce::String (path));
 
-    const auto& remembered = writer.state().lastOpenedThumpFileOrDir;
+    const auto remembered = writer.state().getLastOpenedThumpFileOrDir();
     writer.setAttribute ("lastOpenedThumpFileOrDir",
                          juce::String (! path.empty() && ! remembered.empty() ? remembered : std::string()));
 }
@@ -96,7 +96,7 @@ void KickInstrument::readState (StateFieldReader& reader, int slot) const
     const auto remembered = reader.attributeText ("lastOpenedThumpFileOrDir");
 
     if (! remembered.empty() && isOutsideFileOrFolder (remembered))
-        reader.state().lastOpenedThumpFileOrDir = remembered;
+        reader.state().setLastOpenedThumpFileOrDir (remembered);
 
     // Only a user file thump has a path. Its name is the file's name and is
     // not in the library, so the file itself restores it; an embedded thump

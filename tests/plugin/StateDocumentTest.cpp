@@ -366,7 +366,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
     for (int slot = 0; slot < kNumSlots; ++slot)
         engine.groups[slot] = slot % 3 == 0 ? 0 : (slot == 7 ? 5 : 1);
 
-    processor.state().lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
+    processor.state().setLastOpenedThumpFileOrDir (temp.folder.getFullPathName().toStdString());
 
     const auto written = write (processor, engine);
 
@@ -384,7 +384,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
 
     ASSERT_TRUE (read (other, restored, written));
     EXPECT_EQ (restored.typeApplications, 1);
-    EXPECT_EQ (other.state().lastOpenedThumpFileOrDir, processor.state().lastOpenedThumpFileOrDir);
+    EXPECT_EQ (other.state().getLastOpenedThumpFileOrDir(), processor.state().getLastOpenedThumpFileOrDir());
     EXPECT_EQ (restored.sampleFolders[4], temp.folder.getFullPathName().toStdString());
 
     for (const auto& thump : engine.thumps)
@@ -414,7 +414,7 @@ TEST (StateWriter, WritesTheAttributesAndChildrenInTheirOrder)
     FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[1].path = "/nowhere/user.wav";
-    processor.state().lastOpenedThumpFileOrDir = "/nowhere";
+    processor.state().setLastOpenedThumpFileOrDir ("/nowhere");
     processor.state().parameters[0] = 0.4;
     processor.state().sequencerSteps.entries[3].trigger = 1;
     processor.state().sequencerSteps.entries[3].open = 1;
@@ -492,7 +492,7 @@ TEST (StateWriter, TheLastKickSlotDecidesTheRememberedThumpFolder)
 {
     TestHost host;
     auto& processor = host.tymba();
-    processor.state().lastOpenedThumpFileOrDir = "/home/someone/thumps";
+    processor.state().setLastOpenedThumpFileOrDir ("/home/someone/thumps");
 
     const struct { const char* path0; const char* path2; const char* remembered; } cases[] = {
         { "/a.wav", "", "" },
@@ -837,7 +837,7 @@ TEST (StateReader, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
         EXPECT_EQ (thumpFromFile, c.loaded) << c.label;
         EXPECT_EQ (thumpByName, ! c.loaded) << c.label << ": the name is the fallback";
         EXPECT_EQ (sampleFromFile, c.loaded) << c.label;
-        EXPECT_EQ (processor.state().lastOpenedThumpFileOrDir == c.path, c.loaded || c.label == std::string ("a folder")) << c.label;
+        EXPECT_EQ (processor.state().getLastOpenedThumpFileOrDir() == c.path, c.loaded || c.label == std::string ("a folder")) << c.label;
     }
 }
 
@@ -850,7 +850,7 @@ TEST (StateReader, RestoresAUserThumpWhenTheLastKickSlotPlaysAnEmbeddedOne)
 
     TestHost host;
     auto& processor = host.tymba();
-    processor.state().lastOpenedThumpFileOrDir = temp.folder.getFullPathName().toStdString();
+    processor.state().setLastOpenedThumpFileOrDir (temp.folder.getFullPathName().toStdString());
     FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[0] = { "mine", file.getFullPathName().toStdString() };
