@@ -196,13 +196,7 @@ QuonJuceKnob* GuiPage::addKnob (int x, int y, int position, const juce::String& 
     slot = std::make_unique<QuonJuceKnob> (caption + juce::String (position), bipolar);
     auto* knob = slot.get();
 
-    knob->setSliderStyle ((juce::Slider::SliderStyle) getKnobSliderStyle());
-    knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob->setRotaryParameters (knobStartAngle, knobEndAngle, false);
-    knob->setBounds (x, y, size, size);
-    knob->setRange (0.0, 1.0, intervalForSteps (steps));
-    knob->setPopupMenuEnabled (false);
-    knob->setVelocityBasedMode (isKnobVelocitySensitive());
+    setUpKnob (*knob, x, y, size, steps);
 
     // Showing a parameter is no edit: nothing is sent back to the host.
     if (context.params != nullptr)
@@ -212,21 +206,36 @@ QuonJuceKnob* GuiPage::addKnob (int x, int y, int position, const juce::String& 
     addAndMakeVisible (knob);
 
     if (caption.isNotEmpty())
-    {
-        auto label = std::make_unique<juce::Label> (caption, caption);
-        label->setColour (juce::Label::textColourId, schemeColour (ColourScheme::text));
-
-        if (context.captionFont != nullptr)
-            label->setFont (*context.captionFont);
-
-        label->setBounds (x - 10, y + size, size + 20, 20);
-        label->setJustificationType (juce::Justification::centredTop);
-        label->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (label.get());
-        knobCaptions[(size_t) position] = std::move (label);
-    }
+        knobCaptions[(size_t) position] = makeCaption (caption, x, y, size);
 
     return knob;
+}
+
+void GuiPage::setUpKnob (QuonJuceKnob& knob, int x, int y, int size, int steps)
+{
+    knob.setSliderStyle ((juce::Slider::SliderStyle) getKnobSliderStyle());
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    knob.setRotaryParameters (knobStartAngle, knobEndAngle, false);
+    knob.setBounds (x, y, size, size);
+    knob.setRange (0.0, 1.0, intervalForSteps (steps));
+    knob.setPopupMenuEnabled (false);
+    knob.setVelocityBasedMode (isKnobVelocitySensitive());
+}
+
+std::unique_ptr<juce::Label> GuiPage::makeCaption (const juce::String& caption, int x, int y, int knobSize)
+{
+    auto label = std::make_unique<juce::Label> (caption, caption);
+    label->setColour (juce::Label::textColourId, schemeColour (ColourScheme::text));
+
+    if (context.captionFont != nullptr)
+        label->setFont (*context.captionFont);
+
+    label->setBounds (x - 10, y + knobSize, knobSize + 20, 20);
+    label->setJustificationType (juce::Justification::centredTop);
+    // Right clicks on a caption reach the page and its settings menu.
+    label->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (label.get());
+    return label;
 }
 
 QuonJuceKnob* GuiPage::placeKnob (int x, int y, int position, const juce::String& caption, int size, int steps,
@@ -337,31 +346,13 @@ std::shared_ptr<QuonJuceKnob> GuiPage::addCallbackKnob (int x, int y, const juce
 {
     auto knob = std::make_shared<QuonJuceKnob> (caption, bipolar, std::move (callback));
 
-    knob->setSliderStyle ((juce::Slider::SliderStyle) getKnobSliderStyle());
-    knob->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knob->setRotaryParameters (knobStartAngle, knobEndAngle, false);
-    knob->setBounds (x, y, size, size);
-    knob->setRange (0.0, 1.0, intervalForSteps (steps));
-    knob->setPopupMenuEnabled (false);
-    knob->setVelocityBasedMode (isKnobVelocitySensitive());
+    setUpKnob (*knob, x, y, size, steps);
     knob->setValue (initialValue, juce::dontSendNotification);
     addAndMakeVisible (knob.get());
     callbackKnobs.push_back (knob);
 
     if (caption.isNotEmpty())
-    {
-        auto label = std::make_shared<juce::Label> (caption, caption);
-        label->setColour (juce::Label::textColourId, schemeColour (ColourScheme::text));
-
-        if (context.captionFont != nullptr)
-            label->setFont (*context.captionFont);
-
-        label->setBounds (x - 10, y + size, size + 20, 20);
-        label->setJustificationType (juce::Justification::centredTop);
-        label->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (label.get());
-        callbackKnobLabels.push_back (label);
-    }
+        callbackKnobLabels.push_back (makeCaption (caption, x, y, size));
 
     return knob;
 }
@@ -643,34 +634,29 @@ void GuiPage::setKnobVelocitySensitive (bool shouldBeVelocitySensitive)
             knob->setVelocityBasedMode (stored);
 }
 
-void GuiPage::setDrawShadows (bool shouldDrawShadows)
+void GuiPage::storeDrawingSwitch (const char* key, Relaxed<bool>& drawingSwitch, bool value)
 {
     if (auto* settings = getSettingsStore())
     {
-        settings->setValue (SettingsKeys::drawShadows, shouldDrawShadows ? 1 : 0);
-        drawShadows = settings->getIntValue (SettingsKeys::drawShadows, 1) != 0;
+        settings->setValue (key, value ? 1 : 0);
+        drawingSwitch = settings->getIntValue (key, 1) != 0;
     }
     else
     {
-        drawShadows = shouldDrawShadows;
+        drawingSwitch = value;
     }
 
     publishRefresh (0);
 }
 
+void GuiPage::setDrawShadows (bool shouldDrawShadows)
+{
+    storeDrawingSwitch (SettingsKeys::drawShadows, drawShadows, shouldDrawShadows);
+}
+
 void GuiPage::setThinLineKnobs (bool shouldUseThinLines)
 {
-    if (auto* settings = getSettingsStore())
-    {
-        settings->setValue (SettingsKeys::thinLineKnobs, shouldUseThinLines ? 1 : 0);
-        thinLineKnobs = settings->getIntValue (SettingsKeys::thinLineKnobs, 1) != 0;
-    }
-    else
-    {
-        thinLineKnobs = shouldUseThinLines;
-    }
-
-    publishRefresh (0);
+    storeDrawingSwitch (SettingsKeys::thinLineKnobs, thinLineKnobs, shouldUseThinLines);
 }
 
 LookSettings GuiPage::currentLookSettings() const

@@ -3,6 +3,7 @@
 #include "pages/PageContext.h"
 
 #include "core/ExtendedTimer.h"
+#include "core/Relaxed.h"
 #include "widgets/Colorable.h"
 #include "widgets/ComponentRepaintTimer.h"
 #include "widgets/MultiChoice.h"
@@ -176,6 +177,9 @@ protected:
 
 private:
     void handleAsyncUpdate() override;
+    void setUpKnob (QuonJuceKnob& knob, int x, int y, int size, int steps);
+    std::unique_ptr<juce::Label> makeCaption (const juce::String& caption, int x, int y, int knobSize);
+    void storeDrawingSwitch (const char* key, Relaxed<bool>& drawingSwitch, bool value);
     void setWidgetFromParameter (int position, int base);
     void refreshChangedWidgets (int base);
     void recolourCaptions();

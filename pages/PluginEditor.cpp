@@ -22,6 +22,18 @@ constexpr int kMixerX = 460;
 constexpr int kMixerWidth = 540;
 constexpr int kInstrumentPageWidth = 460;
 
+// A page leaves the editor with its events stopped before anything of it goes.
+template <typename Page>
+void releasePage (juce::Component& content, std::shared_ptr<Page>& page)
+{
+    if (page == nullptr)
+        return;
+
+    page->beginTeardown();
+    content.removeChildComponent (page.get());
+    page.reset();
+}
+
 std::shared_ptr<juce::Font> makeFont (const juce::Typeface::Ptr& typeface, float height)
 {
     auto font = typeface != nullptr ? std::make_shared<juce::Font> (typeface) : std::make_shared<juce::Font>();
@@ -89,13 +101,10 @@ QuonTymbaAudioProcessorEditor::~QuonTymbaAudioProcessorEditor()
         const juce::ScopedLock el (editorLock);
         const juce::ScopedLock pl (pageLock);
 
-        for (auto* page : { (GuiPage*) sequencerPage.get(), (GuiPage*) shownPage.get(), (GuiPage*) mixerPage.get() })
-            if (page != nullptr)
-                page->beginTeardown();
-
-        sequencerPage.reset();
-        shownPage.reset();
-        mixerPage.reset();
+        // The sequencer page's closing callback finds closing set and re-attaches nothing.
+        releasePage (content, sequencerPage);
+        releasePage (content, shownPage);
+        releasePage (content, mixerPage);
         removeChildComponent (&content);
     }
 
@@ -166,12 +175,7 @@ void QuonTymbaAudioProcessorEditor::buildMixerPage()
 
 void QuonTymbaAudioProcessorEditor::releaseShownPage()
 {
-    if (shownPage == nullptr)
-        return;
-
-    shownPage->beginTeardown();
-    content.removeChildComponent (shownPage.get());
-    shownPage.reset();
+    releasePage (content, shownPage);
 }
 
 void QuonTymbaAudioProcessorEditor::buildPageForSlot (int slot)
@@ -236,9 +240,7 @@ void QuonTymbaAudioProcessorEditor::hideSequencerPage()
     if (sequencerPage == nullptr)
         return;
 
-    sequencerPage->beginTeardown();
-    content.removeChildComponent (sequencerPage.get());
-    sequencerPage.reset();
+    releasePage (content, sequencerPage);
 
     if (aggregator != nullptr)
         aggregator->publishGuarded (kEventRefreshGui, 1, false);
