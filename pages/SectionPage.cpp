@@ -92,9 +92,15 @@ void SectionPage::applyPageWork()
     const auto edited = editedChoices.exchange (0);
 
     for (int p = 0; p < kNumPositions; ++p)
-        if ((edited >> p) & 1u)
-            if (auto* choice = getChoice (p))
-                writeUserValue (p, choice->getValue());
+    {
+        auto* choice = (edited >> p) & 1u ? getChoice (p) : nullptr;
+
+        // Another page's choice of the same parameter may have been the one
+        // edited: this page then still shows the stored value and writes nothing.
+        if (choice != nullptr && context.params != nullptr
+            && choice->getValue() != context.params[getParameterBase() + p].load())
+            writeUserValue (p, choice->getValue());
+    }
 }
 
 void SectionPage::writeUserValue (int position, double value)

@@ -2,6 +2,7 @@
 
 #include "pages/SectionPage.h"
 
+#include "core/ChoiceValue.h"
 #include "core/ProcessWide.h"
 #include "testhost/TestHost.h"
 
@@ -201,4 +202,28 @@ TEST_F (SectionPageTest, TheLookAndFeelAndStoredSchemeComeFromTheContext)
     EXPECT_EQ (page->getParentComponent(), nullptr);
     EXPECT_EQ (&page->getLookAndFeel(), &parts.lookAndFeel);
     EXPECT_EQ (page->getColourScheme().index, 3);
+}
+
+TEST_F (SectionPageTest, AChoiceTheUserStepsIsWrittenAfterTheDeliveryAndOnlyForItsOwnSlot)
+{
+    const std::vector<juce::String> texts { "one", "two", "three" };
+    parts.host.parameters[kBase + 20] = 0.0;
+    auto* choice = page->addMultiChoice (10, 10, 90, 20, texts, texts, kBase);
+
+    // A page of the next slot hears the same event.
+    auto neighbour = std::make_unique<SectionPage> (parts.context(), "Neighbour", kSlot + 1);
+    neighbour->addMultiChoice (10, 10, 90, 20, texts, texts, (kSlot + 1) * 50);
+    parts.host.takeEdits();
+
+    // A press on the right half steps forward.
+    TestMouse::click (*choice, { 80.0f, 5.0f });
+    EXPECT_TRUE (parts.host.takeEdits().empty());
+
+    pumpFor (30);
+    const auto edits = parts.host.takeEdits();
+    EXPECT_TRUE (FakePageHost::writesAreInsideGestures (edits));
+    ASSERT_EQ (edits.size(), 3u);
+    EXPECT_EQ (edits[1].index, kBase + 20);
+    EXPECT_EQ (edits[1].newValue, ChoiceValue::fromIndex (1));
+    EXPECT_EQ (parts.host.parameters[kBase + 20].load(), ChoiceValue::fromIndex (1));
 }
