@@ -256,6 +256,19 @@ int SalviroLookAndFeel::getSliderThumbRadius (juce::Slider&)
     return 20;
 }
 
+const juce::Image& SalviroLookAndFeel::knobTextureAt (int diameter)
+{
+    // Scaling the large texture down on every paint costs more than the rest
+    // of the knob; a page has only a few knob sizes.
+    auto& scaled = scaledKnobTextures[diameter];
+
+    if (! scaled.isValid())
+        scaled = images->knobTexture.rescaled (std::max (1, diameter), std::max (1, diameter),
+                                               juce::Graphics::mediumResamplingQuality);
+
+    return scaled;
+}
+
 void SalviroLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
                                            float proportion, float startAngle, float endAngle, juce::Slider& slider)
 {
@@ -290,7 +303,7 @@ void SalviroLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     // The spun texture is fitted to the knob's circle and turns with the value.
     if (textured && hasImage (&images->knobTexture))
     {
-        const auto& texture = images->knobTexture;
+        const auto& texture = knobTextureAt ((int) std::ceil (2.0f * r));
         juce::Path body;
         body.addEllipse (circle);
 

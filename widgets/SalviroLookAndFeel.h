@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -74,11 +75,13 @@ public:
 private:
     juce::Colour colour (int role) const { return colourScheme[role]; }
     void detachFromTree (juce::Component& component);
+    const juce::Image& knobTextureAt (int diameter);
 
     ColourScheme colourScheme;
     const EditorImages* images = nullptr;
     std::shared_ptr<juce::Font> largeFont, buttonFont, smallFont;
     std::vector<juce::Component::SafePointer<juce::Component>> attachedRoots;
+    std::map<int, juce::Image> scaledKnobTextures;
 
     JUCE_DECLARE_NON_COPYABLE (SalviroLookAndFeel)
 };
