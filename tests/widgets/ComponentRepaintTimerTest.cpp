@@ -78,9 +78,13 @@ TEST (ComponentRepaintTimerTest, OtherThreadsMayAddAndRemoveWhileItTicks)
         done = true;
     });
 
-    while (! done)
+    // Bounded, so that a deadlock fails the test (the unjoined thread ends the process) instead of hanging it.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+    while (! done && juce::Time::getMillisecondCounter() < deadline)
         timer.timerCallback();
 
+    ASSERT_TRUE (done);
     other.join();
     EXPECT_EQ (timer.getNumComponents(), 0);
 }
