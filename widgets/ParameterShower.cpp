@@ -1,12 +1,14 @@
 #include "widgets/ParameterShower.h"
 
+#include <cmath>
+
 ParameterShower::ParameterShower (const juce::String& name, std::shared_ptr<juce::Font> fontToUse, Clock clockToUse)
     : juce::Component (name), font (std::move (fontToUse)), clock (std::move (clockToUse))
 {
     if (clock == nullptr)
         clock = [] { return juce::Time::getMillisecondCounter(); };
 
-    fadeTime = clock() + holdMilliseconds;
+    shownAt = clock();
     setAlwaysOnTop (true);
 }
 
@@ -19,12 +21,36 @@ bool ParameterShower::isLater (juce::uint32 now, juce::uint32 then) noexcept
 
 void ParameterShower::showText (const juce::String& newText)
 {
-    holdCount = holdPaints;
-    fadeTime = clock() + holdMilliseconds;
-    backgroundAlpha = 1.0;
-    textAlpha = 1.0;
+    shownAt = clock();
+    shown = true;
     text = newText;
     active = true;
+}
+
+juce::uint32 ParameterShower::elapsed() const
+{
+    const auto now = clock();
+    return isLater (now, shownAt) ? now - shownAt : 0u;
+}
+
+int ParameterShower::getBackgroundAlpha() const
+{
+    if (! shown)
+        return 0;
+
+    const int steps = (int) (elapsed() / fadeStepMilliseconds) - backgroundHoldSteps;
+    return steps <= 0 ? 100 : (int) (100.0 * std::pow (0.9, steps));
+}
+
+int ParameterShower::getTextAlpha() const
+{
+    if (! shown)
+        return 0;
+
+    // Full up to and including the first step that ends past the hold.
+    const auto e = elapsed();
+    const int steps = e <= textHoldMilliseconds ? 0 : (int) ((e - textHoldMilliseconds - 1) / fadeStepMilliseconds);
+    return steps <= 0 ? 245 : (int) (245.0 * std::pow (0.95, steps));
 }
 
 void ParameterShower::paint (juce::Graphics& g)
@@ -37,20 +63,12 @@ void ParameterShower::paint (juce::Graphics& g)
 
     if (b != 0)
     {
-        if (holdCount > 0)
-            --holdCount;
-        else
-            backgroundAlpha *= 0.9;
-
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) b));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
     }
 
     if (t != 0)
     {
-        if (holdCount <= 0 && isLater (clock(), fadeTime))
-            textAlpha *= 0.95;
-
         textColour = juce::Colour ((juce::uint8) 0xdc, (juce::uint8) 0xdc, (juce::uint8) 0xdc, (juce::uint8) t);
         g.setColour (textColour);
 
@@ -62,6 +80,7 @@ void ParameterShower::paint (juce::Graphics& g)
 
     active = b != 0 || t != 0;
 }
+
 void ParameterShower::mouseEnter (const juce::MouseEvent& e)
 {
     if (forwardTarget != nullptr)

@@ -6,10 +6,12 @@
 #include <memory>
 
 // The one-line value display of a page: showText puts a text on a dark
-// translucent background at once; the repaints of the page's
-// ComponentRepaintTimer then hold the background for 13 paints and fade it,
-// and fade the text once 500 ms have passed, until nothing is left and the
-// display goes idle (the timer skips it until the next text). Mouse-enter and
+// translucent background at once; the background holds for 14 steps of 33 ms
+// and then fades by 0.9 a step, the text holds past 500 ms and then fades by
+// 0.95 a step, until nothing is left and the display goes idle (the page's
+// ComponentRepaintTimer skips it until the next text). The fade follows the
+// clock, not the paints: a display repainted more often because something
+// near it repaints fades no faster. Mouse-enter and
 // mouse-down go to the forward target (the page, for its settings menu).
 // Message thread only.
 class ParameterShower : public juce::Component
@@ -28,9 +30,9 @@ public:
     juce::String getText() const { return text; }
     juce::Colour getTextColour() const noexcept { return textColour; }
 
-    // The alphas, of 255, that the next paint draws with.
-    int getBackgroundAlpha() const noexcept { return (int) (100.0 * backgroundAlpha); }
-    int getTextAlpha() const noexcept { return (int) (245.0 * textAlpha); }
+    // The alphas, of 255, that a paint now draws with.
+    int getBackgroundAlpha() const;
+    int getTextAlpha() const;
 
     // Whether counter value now is later than then; right across the
     // counter's wrap, for times less than about 24 days apart.
@@ -41,8 +43,12 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    static constexpr juce::uint32 holdMilliseconds = 500;
-    static constexpr int holdPaints = 13;
+    static constexpr juce::uint32 textHoldMilliseconds = 500;
+    static constexpr juce::uint32 fadeStepMilliseconds = 33;
+    static constexpr int backgroundHoldSteps = 14;
+
+    // Milliseconds since the text was shown, right across the counter's wrap.
+    juce::uint32 elapsed() const;
 
     juce::Component* forwardTarget = nullptr;
     std::shared_ptr<juce::Font> font;
@@ -51,10 +57,8 @@ private:
     // change would ask for another paint from inside every paint.
     juce::String text { "hello world" };
     juce::Colour textColour;
-    int holdCount = 0;
-    juce::uint32 fadeTime = 0;
-    double backgroundAlpha = 0.0;
-    double textAlpha = 0.0;
+    juce::uint32 shownAt = 0;
+    bool shown = false;
     bool active = true;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterShower)

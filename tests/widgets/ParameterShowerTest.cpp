@@ -34,7 +34,7 @@ namespace
     };
 }
 
-TEST_F (ParameterShowerTest, BackgroundHoldsFourteenPaintsTextUntilHalfASecondThenBothFade)
+TEST_F (ParameterShowerTest, BackgroundHoldsFourteenStepsTextUntilHalfASecondThenBothFade)
 {
     shower.showText ("440.0 hz");
     EXPECT_EQ (shower.getText(), "440.0 hz");
@@ -44,11 +44,12 @@ TEST_F (ParameterShowerTest, BackgroundHoldsFourteenPaintsTextUntilHalfASecondTh
 
     for (int paints = 0; paints < 400 && shower.isActive(); ++paints)
     {
+        now += 33;
         background.push_back (shower.getBackgroundAlpha());
         text.push_back (shower.getTextAlpha());
-        const auto image = paintAfter (33);
+        const auto image = paint (shower);
 
-        // The background is black at the alpha this paint was due to draw.
+        // The background is black at the alpha due at this time.
         EXPECT_EQ (image.getPixelAt (60, 1).getAlpha(), background.back()) << paints;
 
         if (text.back() != 0)
@@ -96,13 +97,15 @@ TEST_F (ParameterShowerTest, NewTextReplacesTheOldAndRestartsHoldAndFade)
     EXPECT_EQ (shower.getBackgroundAlpha(), 100);
     EXPECT_EQ (shower.getTextAlpha(), 245);
 
-    // 13 paints of hold from here, and no text fade before 500 ms from the second text.
+    // The hold starts again from the second text, and the text does not fade
+    // before 500 ms from it.
     for (int i = 0; i < 14; ++i)
     {
         EXPECT_EQ (shower.getBackgroundAlpha(), 100) << i;
         paintAfter (30);
     }
 
+    now += 75; // 495 ms: the first step past the background's hold
     EXPECT_EQ (shower.getBackgroundAlpha(), 90);
     EXPECT_EQ (shower.getTextAlpha(), 245);
 }
@@ -126,8 +129,41 @@ TEST_F (ParameterShowerTest, FadeTimeSurvivesTheMillisecondCounterWrapping)
 
     paintAfter (33);       // 495 ms
     EXPECT_EQ (shower.getTextAlpha(), 245);
-    paintAfter (33);       // 528 ms: this paint still draws 245, and starts the fade
+    paintAfter (33);       // 528 ms: still full
+    EXPECT_EQ (shower.getTextAlpha(), 245);
+    paintAfter (33);       // 561 ms: fading
     EXPECT_EQ (shower.getTextAlpha(), (int) (245 * 0.95));
+}
+
+TEST_F (ParameterShowerTest, MoreRepaintsDoNotMakeTheFadeFaster)
+{
+    // The same display painted every 33 ms and, because something near it
+    // repaints, every 5 ms: the same time gives the same alphas.
+    juce::uint32 otherNow = 1000;
+    ParameterShower busy { "busy", makeFont (14.0f), [&otherNow] { return otherNow; } };
+    busy.setSize (120, 20);
+
+    shower.showText ("a");
+    busy.showText ("a");
+
+    for (int ms = 0; ms <= 3000; ms += 5)
+    {
+        otherNow = 1000 + (juce::uint32) ms;
+        paint (busy);
+
+        if (ms % 33 == 0)
+        {
+            now = 1000 + (juce::uint32) ms;
+            paint (shower);
+            EXPECT_EQ (busy.getBackgroundAlpha(), shower.getBackgroundAlpha()) << ms;
+            EXPECT_EQ (busy.getTextAlpha(), shower.getTextAlpha()) << ms;
+        }
+    }
+
+    otherNow = now = 1000 + 1000;
+    EXPECT_EQ (busy.getBackgroundAlpha(), shower.getBackgroundAlpha());
+    EXPECT_LT (busy.getBackgroundAlpha(), 100);
+    EXPECT_GT (busy.getBackgroundAlpha(), 0);
 }
 
 TEST_F (ParameterShowerTest, MouseEventsGoToTheForwardTarget)
