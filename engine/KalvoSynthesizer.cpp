@@ -651,8 +651,9 @@ void KalvoSynthesizer::playStep (int slot, bool open)
     const int note = shared.slotLayout.noteOffsets[slot] + ((open && getSlotType (slot) == kHiHat) ? 1 : 0);
     triggerSlotNote (juce::MidiMessage::noteOn (1, note, 1.0f));
 
-    // Never waits: another thread may be delivering an event.
-    if (aggregator != nullptr)
+    // Only the editor's pages listen. Never waits: another thread may be
+    // delivering an event.
+    if (context.editorOpen && aggregator != nullptr)
         aggregator->tryPublishGuarded (kEventNotePlayed, note % kNumNotes, false);
 }
 

@@ -106,7 +106,7 @@ TEST (SynthesizerSequencer, StopControllersEndThePatternAndThePagesAreRefreshedL
     }
 }
 
-TEST (SynthesizerSequencer, OpenStepsPlayTheHiHatsOpenNoteOnlyOnAHiHat)
+TEST (SynthesizerSequencer, OpenStepsPlayTheHiHatsOpenNoteOnlyOnAHiHatAndTellAnOpenEditor)
 {
     SequencerEngine engine;
     ASSERT_EQ (engine.synth->getSlotType (3), kHiHat);
@@ -117,9 +117,16 @@ TEST (SynthesizerSequencer, OpenStepsPlayTheHiHatsOpenNoteOnlyOnAHiHat)
     engine.trigger (2, 0, 3, true);
     engine.trigger (2, 0, 0, true);
     engine.trigger (2, 1, 3, false);
-    engine.host.render (8000, { noteAt (0, 2) });
 
+    // Without an editor nobody is told.
+    engine.host.render (8000, { noteAt (0, 2) });
+    EXPECT_TRUE (recorder.valuesOf (kEventNotePlayed).empty());
+    EXPECT_EQ (startsOf (engine.pulses), 1);
+
+    ASSERT_NE (engine.host.openEditor(), nullptr);
+    engine.host.render (8000, { noteAt (0, 2) });
     EXPECT_EQ (recorder.valuesOf (kEventNotePlayed), (std::vector<int> { 0, 4, 3 }));
+    engine.host.closeEditor();
 }
 
 TEST (SynthesizerSequencer, ABusyPatternRendersWithoutAllocating)
