@@ -33,7 +33,9 @@
 // on any thread that writes a parameter (it only sets flags and rebuilds the
 // note map); onEvent on the publishing thread (audition and sample-rate work
 // is handed to the audio thread, a type change rebuilds the slot on the
-// calling thread); the timer callbacks on the message thread.
+// calling thread); playPattern and setActivePattern on the message thread
+// (they leave a request for the next block); the timer callbacks on the
+// message thread.
 class KalvoSynthesizer : public juce::Synthesiser,
                          public EventListener,
                          public ExtendedTimer,
