@@ -1,0 +1,379 @@
+#include "engine/MorviVoice.h"
+
+#include "core/ProcessWide.h"
+#include "engine/VoiceHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+MorviVoice::MorviVoice (ParamValue* parametersToUse, int slotIndex, std::string voiceName)
+    : BaseVoice (slotIndex, parametersToUse),
+      workBuffer (2, kMaxBlockSize)
+{
+    name = std::move (voiceName);
+    startTimer (timerPeriodMs);
+}
+
+MorviVoice::~MorviVoice()
+{
+    stopTimer();
+    clearCallbacks();
+}
+
+float MorviVoice::p (int index) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (float) slotParameters[index].load());
+}
+
+float MorviVoice::lengthSecondsFromValue (double value) noexcept
+{
+    const auto x = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return x * 1.99f + 0.01f;
+}
+
+float MorviVoice::topPitchFromValue (double value) noexcept
+{
+    const auto x = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return 100.0f + 19900.0f * x * x * x;
+}
+
+void MorviVoice::setCurveAreas (double* amplitude, double* pitch)
+{
+    const juce::ScopedLock vl (voiceLock);
+    amplitudeArea = amplitude;
+    pitchArea = pitch;
+}
+
+std::vector<std::shared_ptr<MorviVoice>> MorviVoice::linkedCopy() const
+{
+    const juce::ScopedLock vl (voiceLock);
+    return linkedVoices;
+}
+
+//==============================================================================
+void MorviVoice::setLength (float seconds)
+{
+    applyLength (seconds, false);
+}
+
+void MorviVoice::applyLength (float seconds, bool force)
+{
+    {
+        const juce::ScopedLock vl (voiceLock);
+        const int samples = juce::jlimit (0, SplineEnvelope::maxLength, (int) (currentSampleRateFloat.load() * seconds));
+
+        if (! force && seconds == lengthInSeconds && samples == lengthInSamples.load())
+            return;
+
+        lengthInSeconds = seconds;
+        lengthInSamples = samples;
+        reRender (Curve::amplitude);
+        reRender (Curve::pitch);
+    }
+
+    for (auto& other : linkedCopy())
+        other->setLength (seconds);
+}
+
+void MorviVoice::setMaxPitch (float x)
+{
+    const float m = topPitchFromValue (x);
+
+    if (m == maxPitch.load())
+        return;
+
+    maxPitch = m;
+
+    for (auto& other : linkedCopy())
+        other->setMaxPitch (x);
+}
+
+void MorviVoice::addLinkedVoice (std::shared_ptr<MorviVoice> other)
+{
+    if (other == nullptr || other.get() == this)
+        return;
+
+    {
+        const juce::ScopedLock vl (voiceLock);
+
+        if (std::find (linkedVoices.begin(), linkedVoices.end(), other) != linkedVoices.end())
+            return;
+
+        linkedVoices.push_back (other);
+    }
+
+    for (auto& linked : linkedCopy())
+        linked->addLinkedVoice (other);
+}
+
+void MorviVoice::reRenderAmplitude()
+{
+    reRender (Curve::amplitude);
+}
+
+void MorviVoice::reRenderPitch()
+{
+    reRender (Curve::pitch);
+}
+
+void MorviVoice::reRender (Curve curve)
+{
+    const juce::ScopedLock vl (voiceLock);
+    const int length = lengthInSamples.load();
+    double* area = curve == Curve::amplitude ? amplitudeArea : pitchArea;
+    auto& curveEnvelope = curve == Curve::amplitude ? amplitudeEnvelope : pitchEnvelope;
+
+    if (length <= 0 || area == nullptr)
+        return;
+
+    if (curveEnvelope.setCurve (area, length))
+        callAfterDelay ([this, curve] { propagate (curve); }, 1, 0);
+}
+
+void MorviVoice::propagate (Curve curve)
+{
+    float seconds;
+
+    {
+        const juce::ScopedLock vl (voiceLock);
+        seconds = lengthInSeconds;
+    }
+
+    for (auto& other : linkedCopy())
+    {
+        bool sameLength;
+
+        {
+            const juce::ScopedLock ol (other->voiceLock);
+            sameLength = other->lengthInSeconds == seconds;
+        }
+
+        if (sameLength)
+            other->reRender (curve);
+        else
+            other->setLength (seconds);
+    }
+}
+
+void MorviVoice::curveEdited (bool pitchCurve)
+{
+    if (pitchCurve)
+        callAfterDelay ([this] { reRenderPitch(); }, 1, 1);
+    else
+        callAfterDelay ([this] { reRenderAmplitude(); }, 1, 2);
+}
+
+void MorviVoice::followParameters()
+{
+    const bool rateChanged = rateChangePending.exchange (false);
+    const bool neverBaked = ! amplitudeEnvelope.isTableUsable() || ! pitchEnvelope.isTableUsable();
+
+    maxPitch = topPitchFromValue (slotParameters[MorviParameter::kTopPitch].load());
+    applyLength (lengthSecondsFromValue (slotParameters[MorviParameter::kLength].load()), rateChanged || neverBaked);
+}
+
+void MorviVoice::timerCallback()
+{
+    followParameters();
+    ExtendedTimer::timerCallback();
+}
+
+void MorviVoice::setDefaults()
+{
+    if (slotParameters == nullptr)
+        return;
+
+    slotParameters[MorviParameter::kLength] = 0.5;
+    setLength (lengthSecondsFromValue (0.5));
+    slotParameters[MorviParameter::kDist] = 0.0;
+    slotParameters[MorviParameter::kDistType] = 0.02;
+    slotParameters[MorviParameter::kEqLow] = 0.5;
+    slotParameters[MorviParameter::kEqMid] = 0.5;
+    slotParameters[MorviParameter::kEqHigh] = 0.5;
+    slotParameters[46] = 0.5;
+    slotParameters[47] = 0.5;
+    slotParameters[MorviParameter::kStereo] = 0.01;
+}
+
+void MorviVoice::detach()
+{
+    stopTimer();
+    clearCallbacks();
+
+    const juce::ScopedLock vl (voiceLock);
+    linkedVoices.clear();
+}
+
+void MorviVoice::sampleRateChanged()
+{
+    // Audio thread: the coefficients follow at once, the length and the
+    // re-bakes on the message thread at the next tick.
+    for (int c = 0; c < 2; ++c)
+    {
+        distortion[c].setAmount (-1.0f);
+        eq[c].reset();
+    }
+
+    rateChangePending = true;
+}
+
+float MorviVoice::getPlayPosition() const noexcept
+{
+    const int length = lengthInSamples.load();
+    return length > 0 ? (float) position.load() / (float) length : -1.0f;
+}
+
+//==============================================================================
+void MorviVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+{
+    released = fastReleased = false;
+    velocityGain = BaseVoice::velocityGain (velocity, parameters);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        envelope[c] = smoothedEnvelope[c] = 1.0f;
+        distortion[c].setAmount (p (MorviParameter::kDist));
+        phase[c] = 0.0f;
+    }
+
+    position = 0;
+    noteSampleRate = currentSampleRateFloat.load();
+    releaseFactor = 1.0f - frequencyCoefficient (30.0f, noteSampleRate);
+    fastReleaseFactor = 1.0f - frequencyCoefficient (100.0f, noteSampleRate);
+    maxPitch = topPitchFromValue (slotParameters[MorviParameter::kTopPitch].load());
+
+    // A curve baked since the last note is taken over now; a busy envelope
+    // keeps the table it has.
+    pitchEnvelope.copyRendered();
+    amplitudeEnvelope.copyRendered();
+
+    const bool usable = pitchEnvelope.isTableUsable() && amplitudeEnvelope.isTableUsable();
+    notePitchTable = usable ? pitchEnvelope.getTable() : nullptr;
+    noteAmplitudeTable = usable ? amplitudeEnvelope.getTable() : nullptr;
+    noteTableLength = usable ? juce::jmin (pitchEnvelope.getTableLength(), amplitudeEnvelope.getTableLength()) : 0;
+}
+
+void MorviVoice::stopNote (float, bool allowTailOff)
+{
+    if (allowTailOff && ! released)
+    {
+        released = true;
+        return;
+    }
+
+    if (allowTailOff && ! fastReleased)
+    {
+        fastReleased = true;
+        return;
+    }
+
+    envelope[0] = envelope[1] = 1.0f;
+    clearCurrentNote();
+}
+
+void MorviVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (! isVoiceActive() || numSamples <= 0)
+        return;
+
+    if (notePitchTable == nullptr || noteAmplitudeTable == nullptr)
+    {
+        clearCurrentNote();
+        return;
+    }
+
+    const int outputChannels = juce::jmin (2, output.getNumChannels());
+    float* outputs[2] = { nullptr, nullptr };
+
+    for (int c = 0; c < outputChannels; ++c)
+        outputs[c] = output.getWritePointer (c);
+
+    bool ends = false;
+
+    for (int done = 0; done < numSamples && ! ends;)
+    {
+        const int chunk = juce::jmin (numSamples - done, workBuffer.getNumSamples());
+        renderChunk (outputs, outputChannels, startSample + done, chunk, ends);
+        done += chunk;
+    }
+
+    if (ends)
+        clearCurrentNote();
+}
+
+void MorviVoice::renderChunk (float* const* outputs, int outputChannels, int start, int count, bool& ends)
+{
+    // A length shortened during the note, or longer than the tables it
+    // plays, ends the note where either runs out.
+    const int length = juce::jmin (lengthInSamples.load(), noteTableLength);
+    const int at = position.load();
+    const int left = juce::jmax (0, length - at);
+    int n = count;
+
+    if (n > left)
+    {
+        n = left;
+        ends = true;
+    }
+
+    if (n <= 0)
+        return;
+
+    const float factor = fastReleased ? fastReleaseFactor : released ? releaseFactor : decayFactor;
+    const bool stereo = slotParameters[MorviParameter::kStereo].load() > 0.0;
+    const int channels = stereo ? 2 : 1;
+    const float increment = maxPitch.load() / noteSampleRate;
+    const float* pitchTable = notePitchTable + at;
+    const float* amplitudeTable = noteAmplitudeTable + at;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* work = workBuffer.getWritePointer (c);
+        float ph = phase[c];
+
+        for (int i = 0; i < n; ++i)
+        {
+            ph += pitchTable[i] * increment;
+
+            if (ph > 1.0f)
+                ph -= 1.0f;
+            else if (ph < 0.0f)
+                ph += 1.0f;
+
+            work[i] = std::sin (juce::MathConstants<float>::twoPi * ph);
+        }
+
+        phase[c] = ph;
+
+        float e = envelope[c], s = smoothedEnvelope[c];
+
+        for (int i = 0; i < n; ++i)
+        {
+            e *= factor;
+            s = (1.0f - factor) * e + s * factor;
+            work[i] = velocityGain * s * amplitudeTable[i] * work[i];
+        }
+
+        envelope[c] = e;
+        smoothedEnvelope[c] = s;
+
+        if (s <= 0.001f && velocityGain * amplitudeTable[0] > 0.05f)
+            ends = true;
+
+        eq[c].process (work, n, p (MorviParameter::kEqLow), p (MorviParameter::kEqMid), p (MorviParameter::kEqHigh));
+    }
+
+    const double distType = slotParameters[MorviParameter::kDistType].load();
+
+    for (int c = 0; c < outputChannels; ++c)
+    {
+        float* work = workBuffer.getWritePointer (stereo ? c : 0);
+
+        if (c < channels)
+            distortion[c].process (work, n, distType);
+
+        juce::FloatVectorOperations::add (outputs[c] + start, work, n);
+    }
+
+    position = at + n;
+}

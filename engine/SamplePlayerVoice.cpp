@@ -1,0 +1,215 @@
+#include "engine/SamplePlayerVoice.h"
+
+#include "core/ProcessWide.h"
+#include "engine/VoiceHelpers.h"
+
+SamplePlayerVoice::SamplePlayerVoice (ParamValue* parametersToUse, int slotIndex, std::string voiceName,
+                                      std::shared_ptr<SampleSlotBuffers> sharedBuffers)
+    : BaseVoice (slotIndex, parametersToUse),
+      buffers (std::move (sharedBuffers)),
+      workBuffer (2, kMaxBlockSize)
+{
+    name = std::move (voiceName);
+}
+
+float SamplePlayerVoice::p (int index) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, (float) slotParameters[index].load());
+}
+
+SampleLoadResult SamplePlayerVoice::setSample (const ThumpData& sample, bool force)
+{
+    return buffers != nullptr ? buffers->setSample (sample, force) : SampleLoadResult::noSource;
+}
+
+SampleLoadResult SamplePlayerVoice::loadSampleFile (const std::string& path)
+{
+    return buffers != nullptr ? buffers->loadSampleFile (path) : SampleLoadResult::noSource;
+}
+
+void SamplePlayerVoice::setEnvelopeEnabled (bool on)
+{
+    if (buffers != nullptr)
+        buffers->setEnvelopeEnabled (on);
+}
+
+bool SamplePlayerVoice::isEnvelopeEnabled() const
+{
+    return buffers == nullptr || buffers->isEnvelopeEnabled();
+}
+
+bool SamplePlayerVoice::isLoaded() const
+{
+    return buffers != nullptr && buffers->isLoaded();
+}
+
+ThumpData SamplePlayerVoice::getSample() const
+{
+    return buffers != nullptr ? buffers->getSample() : ThumpData();
+}
+
+float SamplePlayerVoice::getPlayPosition() const noexcept
+{
+    const int frames = playingFrames.load();
+    return frames > 0 ? (float) position.load() / (float) frames : -1.0f;
+}
+
+void SamplePlayerVoice::setDefaults()
+{
+    if (slotParameters == nullptr)
+        return;
+
+    slotParameters[SamplePlayerParameter::kDist] = 0.0;
+    slotParameters[SamplePlayerParameter::kDistType] = 0.02;
+    slotParameters[SamplePlayerParameter::kEqLow] = 0.5;
+    slotParameters[SamplePlayerParameter::kEqMid] = 0.5;
+    slotParameters[SamplePlayerParameter::kEqHigh] = 0.5;
+    slotParameters[46] = 0.5;
+    slotParameters[47] = 0.5;
+    slotParameters[39] = 0.01;
+}
+
+void SamplePlayerVoice::detach()
+{
+    buffers.reset();
+}
+
+void SamplePlayerVoice::sampleRateChanged()
+{
+    // Audio thread: the sample is converted again off it, at the next tick.
+    for (auto& unit : distortion)
+        unit.setAmount (-1.0f);
+
+    if (buffers != nullptr)
+        buffers->requestRateReload();
+}
+
+void SamplePlayerVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
+{
+    position = 0;
+    released = fastReleased = false;
+    velocityGain = BaseVoice::velocityGain (velocity, parameters);
+
+    const float sr = currentSampleRateFloat.load();
+    releaseFactor = 1.0f - frequencyCoefficient (30.0f, sr);
+    fastReleaseFactor = 1.0f - frequencyCoefficient (100.0f, sr);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        envelope[c] = smoothedEnvelope[c] = 1.0f;
+        distortion[c].setAmount (p (SamplePlayerParameter::kDist));
+        eq[c].reset();
+    }
+
+    // A sample or curve prepared since the last note is taken over now.
+    if (buffers != nullptr)
+        buffers->takeHandedOver();
+}
+
+void SamplePlayerVoice::stopNote (float, bool allowTailOff)
+{
+    if (allowTailOff && ! released)
+    {
+        released = true;
+        return;
+    }
+
+    if (allowTailOff && ! fastReleased)
+    {
+        fastReleased = true;
+        return;
+    }
+
+    envelope[0] = envelope[1] = 1.0f;
+    clearCurrentNote();
+}
+
+void SamplePlayerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (! isVoiceActive() || numSamples <= 0)
+        return;
+
+    // The dist knob acts within a note; the amount alone, so that the tube
+    // stages keep their state.
+    const float amount = p (SamplePlayerParameter::kDist);
+
+    for (auto& unit : distortion)
+        unit.amount = unit.stage1.amount = unit.stage2.amount = amount;
+
+    const auto* prepared = buffers != nullptr ? buffers->current() : nullptr;
+
+    if (prepared == nullptr || prepared->audio == nullptr || prepared->frames <= 0)
+    {
+        stopNote (0.0f, false);
+        return;
+    }
+
+    playingFrames = prepared->frames;
+
+    const int outputChannels = juce::jmin (2, output.getNumChannels());
+    float* outputs[2] = { nullptr, nullptr };
+
+    for (int c = 0; c < outputChannels; ++c)
+        outputs[c] = output.getWritePointer (c);
+
+    bool ends = false;
+
+    for (int done = 0; done < numSamples && ! ends;)
+    {
+        const int chunk = juce::jmin (numSamples - done, workBuffer.getNumSamples());
+        renderChunk (*prepared, outputs, outputChannels, startSample + done, chunk, ends);
+        done += chunk;
+    }
+
+    if (ends)
+        clearCurrentNote();
+}
+
+void SamplePlayerVoice::renderChunk (const PreparedSample& prepared, float* const* outputs, int outputChannels,
+                                     int start, int count, bool& ends)
+{
+    // A shorter sample may have come in during the note.
+    const int frames = juce::jmin (prepared.frames, prepared.audio->getNumSamples());
+    const int at = position.load();
+    const int left = juce::jmax (0, frames - at);
+    int n = count;
+
+    if (n > left)
+    {
+        n = left;
+        ends = true;
+    }
+
+    if (n <= 0)
+        return;
+
+    const float factor = fastReleased ? fastReleaseFactor : released ? releaseFactor : decayFactor;
+    const int sourceChannels = prepared.audio->getNumChannels();
+
+    for (int c = 0; c < outputChannels; ++c)
+    {
+        const float* source = prepared.audio->getReadPointer (prepared.channels == 1 || c >= sourceChannels ? 0 : c, at);
+        float* work = workBuffer.getWritePointer (c);
+        float e = envelope[c], s = smoothedEnvelope[c];
+
+        for (int j = 0; j < n; ++j)
+        {
+            e *= factor;
+            s = (1.0f - factor) * e + s * factor;
+            work[j] = source[j] * s * velocityGain;
+        }
+
+        envelope[c] = e;
+        smoothedEnvelope[c] = s;
+
+        if (s <= 0.001f)
+            ends = true;
+
+        eq[c].process (work, n, p (SamplePlayerParameter::kEqLow), p (SamplePlayerParameter::kEqMid),
+                       p (SamplePlayerParameter::kEqHigh));
+        distortion[c].process (work, n, slotParameters[SamplePlayerParameter::kDistType].load());
+        juce::FloatVectorOperations::add (outputs[c] + start, work, n);
+    }
+
+    position = at + n;
+}
