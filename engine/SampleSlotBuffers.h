@@ -72,6 +72,9 @@ public:
     // background, or at once for a state that is being loaded. False when no
     // sample is loaded.
     bool curveChanged (bool now);
+
+    // Waits, bounded, until a background bake of the curve has been applied.
+    bool waitForCurve (int timeoutMs) const { return envelope.waitForBackgroundBakes (timeoutMs); }
     double* getCurveArea() noexcept { return curveArea.data(); }
 
     ThumpData getSample() const;
