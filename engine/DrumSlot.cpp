@@ -1,6 +1,8 @@
 #include "engine/DrumSlot.h"
 
 #include "core/ProcessWide.h"
+#include "engine/MorviVoice.h"
+#include "engine/SamplePlayerVoice.h"
 #include "engine/ThumpData.h"
 #include "engine/ThumpPlayer.h"
 #include "engine/instruments/InstrumentRegistry.h"
@@ -184,11 +186,6 @@ void DrumSlot::clearVoices()
     renderThread.releaseObjects();
 
     releaseKickObjects();
-    playbackBuffer.reset();
-    loadedBuffer.reset();
-    sampleScratch.free();
-    morviTableA.free();
-    morviTableB.free();
 }
 
 juce::SynthesiserVoice* DrumSlot::findFreeVoice()
@@ -386,33 +383,57 @@ std::shared_ptr<GranularBuffer> DrumSlot::getFirstGranularBuffer() const
 
 std::shared_ptr<SamplePlayerVoice> DrumSlot::getSamplePlayerVoice() const
 {
-    // Sample voices are not built yet.
-    return nullptr;
+    const juce::ScopedLock sl (slotLock);
+    return voices.empty() ? nullptr : std::dynamic_pointer_cast<SamplePlayerVoice> (voices.back());
 }
 
 std::shared_ptr<MorviVoice> DrumSlot::getMorviVoice() const
 {
-    // Spline-drawn drum voices are not built yet.
-    return nullptr;
+    const juce::ScopedLock sl (slotLock);
+    return voices.empty() ? nullptr : std::dynamic_pointer_cast<MorviVoice> (voices.back());
 }
 
-void DrumSlot::setSample (const ThumpData&)
+void DrumSlot::setSample (const ThumpData& sample)
 {
+    // The slot's voices share one sample: loading it through one loads it for all.
+    if (const auto voice = getSamplePlayerVoice())
+        voice->setSample (sample);
 }
 
 int DrumSlot::getSampleLength() const
 {
-    return 0;
+    const auto voice = getSamplePlayerVoice();
+    const auto buffers = voice != nullptr ? voice->getBuffers() : nullptr;
+    return buffers != nullptr ? buffers->getFrameCount() : 0;
 }
 
-std::shared_ptr<juce::AudioBuffer<float>> DrumSlot::getSampleBuffer() const
+std::shared_ptr<const juce::AudioBuffer<float>> DrumSlot::getSampleBuffer() const
 {
-    const juce::ScopedLock sl (slotLock);
-    return loadedBuffer;
+    const auto voice = getSamplePlayerVoice();
+    const auto buffers = voice != nullptr ? voice->getBuffers() : nullptr;
+    return buffers != nullptr ? buffers->getLoadedBuffer() : nullptr;
 }
 
 float DrumSlot::getPlayPosition() const
 {
+    const juce::ScopedLock sl (slotLock);
+
+    for (const auto& voice : voices)
+    {
+        if (! voice->isVoiceActive())
+            continue;
+
+        float position = -1.0f;
+
+        if (const auto* sampleVoice = dynamic_cast<const SamplePlayerVoice*> (voice.get()))
+            position = sampleVoice->getPlayPosition();
+        else if (const auto* morviVoice = dynamic_cast<const MorviVoice*> (voice.get()))
+            position = morviVoice->getPlayPosition();
+
+        if (position >= 0.0f)
+            return position;
+    }
+
     return -1.0f;
 }
 

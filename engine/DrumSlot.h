@@ -136,7 +136,7 @@ public:
     std::shared_ptr<MorviVoice> getMorviVoice() const;
     void setSample (const ThumpData& sample);
     int getSampleLength() const;
-    std::shared_ptr<juce::AudioBuffer<float>> getSampleBuffer() const;
+    std::shared_ptr<const juce::AudioBuffer<float>> getSampleBuffer() const;
     float getPlayPosition() const;
 
     // The slot's delayed callbacks run under buildLock.
@@ -162,11 +162,6 @@ public:
     std::atomic<bool> indexSet { false };
     std::atomic<bool> parametersSet { false };
     std::atomic<bool> ready { false };
-    std::shared_ptr<juce::AudioBuffer<float>> playbackBuffer;
-    std::shared_ptr<juce::AudioBuffer<float>> loadedBuffer;
-    juce::HeapBlock<float> sampleScratch;
-    juce::HeapBlock<float> morviTableA;
-    juce::HeapBlock<float> morviTableB;
 
 private:
     void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,

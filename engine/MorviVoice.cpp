@@ -1,5 +1,6 @@
 #include "engine/MorviVoice.h"
 
+#include "core/ParameterLayout.h"
 #include "core/ProcessWide.h"
 #include "engine/VoiceHelpers.h"
 
@@ -190,8 +191,8 @@ void MorviVoice::setDefaults()
     slotParameters[MorviParameter::kEqLow] = 0.5;
     slotParameters[MorviParameter::kEqMid] = 0.5;
     slotParameters[MorviParameter::kEqHigh] = 0.5;
-    slotParameters[46] = 0.5;
-    slotParameters[47] = 0.5;
+    slotParameters[kSlotPanParameter] = 0.5;
+    slotParameters[kSlotVolumeParameter] = 0.5;
     slotParameters[MorviParameter::kStereo] = 0.01;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ExtendedTimer.h"
+#include "core/ParameterLayout.h"
 #include "engine/BaseVoice.h"
 #include "engine/Distortion.h"
 #include "engine/SplineEnvelope.h"
@@ -24,7 +25,7 @@ struct MorviParameter
         kLength = 5,      // note length 0.01 + 1.99 x seconds
         kTopPitch = 6,    // top pitch 100 + 19900 x^3 Hz
         kLockToNote = 7,  // read by the page only
-        kStereo = 39
+        kStereo = kSlotStereoParameter
     };
 };
 

@@ -1,5 +1,6 @@
 #include "engine/SamplePlayerVoice.h"
 
+#include "core/ParameterLayout.h"
 #include "core/ProcessWide.h"
 #include "engine/VoiceHelpers.h"
 
@@ -64,9 +65,9 @@ void SamplePlayerVoice::setDefaults()
     slotParameters[SamplePlayerParameter::kEqLow] = 0.5;
     slotParameters[SamplePlayerParameter::kEqMid] = 0.5;
     slotParameters[SamplePlayerParameter::kEqHigh] = 0.5;
-    slotParameters[46] = 0.5;
-    slotParameters[47] = 0.5;
-    slotParameters[39] = 0.01;
+    slotParameters[kSlotPanParameter] = 0.5;
+    slotParameters[kSlotVolumeParameter] = 0.5;
+    slotParameters[kSlotStereoParameter] = 0.01;
 }
 
 void SamplePlayerVoice::detach()

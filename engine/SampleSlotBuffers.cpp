@@ -6,6 +6,7 @@
 #include "engine/WavReading.h"
 
 #include <cmath>
+#include <cstring>
 
 SampleSlotBuffers::SampleSlotBuffers()
 {
@@ -105,12 +106,31 @@ SampleLoadResult SampleSlotBuffers::readSample (const ThumpData& source, double 
     return SampleLoadResult::loaded;
 }
 
+namespace
+{
+    // Name and path alone would take every embedded sample of a document,
+    // which has neither, for the one loaded before: the bytes count too.
+    bool isSameSample (const ThumpData& a, const ThumpData& b)
+    {
+        if (a.name != b.name || a.path != b.path)
+            return false;
+
+        const bool aHasData = a.data != nullptr && a.size > 0;
+        const bool bHasData = b.data != nullptr && b.size > 0;
+
+        if (aHasData != bHasData)
+            return false;
+
+        return ! aHasData || (a.size == b.size && std::memcmp (a.data, b.data, (size_t) a.size) == 0);
+    }
+}
+
 SampleLoadResult SampleSlotBuffers::setSample (const ThumpData& newSample, bool force)
 {
     {
         const juce::ScopedLock sl (stateLock);
 
-        if (! force && hasSample && newSample.name == sample.name && newSample.path == sample.path)
+        if (! force && hasSample && isSameSample (newSample, sample))
             return SampleLoadResult::unchanged;
     }
 

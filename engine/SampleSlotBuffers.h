@@ -59,7 +59,7 @@ public:
     SampleSlotBuffers();
     ~SampleSlotBuffers() override;
 
-    // Loads the sample unless it is the one loaded (same name and path) and
+    // Loads the sample unless it is the one loaded (same name, path and bytes) and
     // force is false. Bytes in the record must outlive it (embedded ones do,
     // and those a record owns through ThumpData::copyTo).
     SampleLoadResult setSample (const ThumpData& sample, bool force);

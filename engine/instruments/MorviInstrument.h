@@ -1,10 +1,28 @@
 #pragma once
 
+#include "engine/CurveArea.h"
 #include "engine/instruments/InstrumentDescription.h"
 
-// The spline-drawn drum: the sample player's EQ and distortion with drawn amplitude and
-// pitch curves.
-// Its voices are not built yet: the slot plays three empty voices.
+#include <memory>
+#include <vector>
+
+class MorviVoice;
+
+// What a spline-drawn drum slot keeps beside its voices: the two curves the
+// user draws, which every voice of the slot bakes, and the voices themselves
+// (linked to each other), for the page and the state document.
+class MorviObjects : public InstrumentObjects
+{
+public:
+    MorviObjects();
+
+    CurveArea amplitudeArea {};
+    CurveArea pitchArea {};
+    std::vector<std::shared_ptr<MorviVoice>> voices;
+};
+
+// The spline-drawn drum: a sine whose pitch and level follow two drawn
+// curves over the note's length, then EQ and distortion.
 class MorviInstrument : public InstrumentDescription
 {
 public:
@@ -18,4 +36,9 @@ public:
 
     void writeState (StateFieldWriter& writer, int slot) const override;
     void readState (StateFieldReader& reader, int slot) const override;
+
+    bool getCurve (DrumSlot& slot, StateCurveKind kind, StateCurveArea& area) const override;
+    void setCurve (DrumSlot& slot, StateCurveKind kind, const StateCurveArea& area) const override;
+
+    static std::shared_ptr<MorviObjects> objectsOf (DrumSlot& slot);
 };
