@@ -27,6 +27,15 @@ namespace curvetest
             area[(std::size_t) CurveRecord::index (r, CurveRecord::type)] = kEnd / 100.0;
     }
 
+    // The area as a bake leaves it: every record marked as in use.
+    inline CurveArea markedInUse (CurveArea area)
+    {
+        for (int r = 0; r < kMaxCurvePoints; ++r)
+            area[(std::size_t) CurveRecord::index (r, CurveRecord::inUse)] = 1.0;
+
+        return area;
+    }
+
     // A level line at height y (0 top) over the whole length.
     inline CurveArea flat (double y)
     {
