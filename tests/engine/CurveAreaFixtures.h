@@ -24,7 +24,7 @@ namespace curvetest
     inline void endAfter (CurveArea& area, int lastRecord)
     {
         for (int r = lastRecord + 1; r < kMaxCurvePoints; ++r)
-            area[(std::size_t) CurveRecord::index (r, CurveRecord::type)] = kEnd / 100.0;
+            area[(std::size_t) CurveRecord::index (r, CurveRecord::type)] = (double) kEnd / 100.0;
     }
 
     // The area as a bake leaves it: every record marked as in use.
