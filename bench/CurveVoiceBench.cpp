@@ -60,13 +60,10 @@ namespace
     };
 }
 
-// A spline-drawn drum note with the default curves, restarted whenever it
-// ends; per sample of output.
-static void BM_MorviVoice (benchmark::State& state)
+// Notes played back to back in host blocks; per sample of output.
+template <typename Setup>
+static void renderNotesBackToBack (benchmark::State& state, Setup& setup)
 {
-    MorviSetup setup;
-    setup.parameters[MorviParameter::kStereo] = (double) state.range (0);
-
     for (auto _ : state)
     {
         if (! setup.voice.isVoiceActive())
@@ -80,22 +77,16 @@ static void BM_MorviVoice (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * block);
 }
 
-BENCHMARK (BM_MorviVoice)->Arg (0)->Arg (1);
-
 // The worst block: a note that starts right after a curve edit takes the
-// new tables over and renders its first block. The edit and its background
-// bake are not timed.
-static void BM_MorviNoteStartAfterCurveEdit (benchmark::State& state)
+// new curve over and renders its first block. The edit and its background
+// bake, done by editAndWait, are not timed.
+template <typename Setup, typename Edit>
+static void noteStartsAfterCurveEdits (benchmark::State& state, Setup& setup, Edit&& editAndWait)
 {
-    MorviSetup setup;
-    int edit = 0;
-
-    for (auto _ : state)
+    for (int edit = 0; state.KeepRunning(); ++edit)
     {
         state.PauseTiming();
-        setup.amplitude[(size_t) CurveRecord::index (1, CurveRecord::y)] = (double) (++edit % 100) / 100.0;
-        setup.voice.reRenderAmplitude();
-        setup.voice.getAmplitudeEnvelope().waitForBackgroundBakes (waitMs);
+        editAndWait ((double) (edit % 100) / 100.0);
         setup.buffer.clear();
         state.ResumeTiming();
 
@@ -103,6 +94,27 @@ static void BM_MorviNoteStartAfterCurveEdit (benchmark::State& state)
         setup.voice.renderNextBlock (setup.buffer, 0, block);
         benchmark::DoNotOptimize (setup.buffer.getReadPointer (0));
     }
+}
+
+// A spline-drawn drum note with the default curves, mono and stereo.
+static void BM_MorviVoice (benchmark::State& state)
+{
+    MorviSetup setup;
+    setup.parameters[MorviParameter::kStereo] = (double) state.range (0);
+    renderNotesBackToBack (state, setup);
+}
+
+BENCHMARK (BM_MorviVoice)->Arg (0)->Arg (1);
+
+static void BM_MorviNoteStartAfterCurveEdit (benchmark::State& state)
+{
+    MorviSetup setup;
+    noteStartsAfterCurveEdits (state, setup, [&] (double y)
+    {
+        setup.amplitude[(size_t) CurveRecord::index (1, CurveRecord::y)] = y;
+        setup.voice.reRenderAmplitude();
+        setup.voice.getAmplitudeEnvelope().waitForBackgroundBakes (waitMs);
+    });
 }
 
 BENCHMARK (BM_MorviNoteStartAfterCurveEdit)->Unit (benchmark::kMicrosecond)->Iterations (300);
@@ -111,42 +123,22 @@ BENCHMARK (BM_MorviNoteStartAfterCurveEdit)->Unit (benchmark::kMicrosecond)->Ite
 static void BM_SamplePlayerVoice (benchmark::State& state)
 {
     SampleSetup setup;
-
-    for (auto _ : state)
-    {
-        if (! setup.voice.isVoiceActive())
-            setup.starter.start (&setup.voice);
-
-        setup.buffer.clear();
-        setup.voice.renderNextBlock (setup.buffer, 0, block);
-        benchmark::DoNotOptimize (setup.buffer.getReadPointer (0));
-    }
-
-    state.SetItemsProcessed (state.iterations() * block);
+    renderNotesBackToBack (state, setup);
 }
 
 BENCHMARK (BM_SamplePlayerVoice);
 
-// A note right after the amplitude curve changed: the buffer with the new
-// curve, prepared off the audio thread, is taken over at the note start.
+// The buffer with the new curve, prepared off the audio thread, is taken
+// over at the note start.
 static void BM_SampleNoteStartAfterCurveEdit (benchmark::State& state)
 {
     SampleSetup setup;
-    int edit = 0;
-
-    for (auto _ : state)
+    noteStartsAfterCurveEdits (state, setup, [&] (double y)
     {
-        state.PauseTiming();
-        setup.buffers->getCurveArea()[CurveRecord::index (1, CurveRecord::y)] = (double) (++edit % 100) / 100.0;
+        setup.buffers->getCurveArea()[CurveRecord::index (1, CurveRecord::y)] = y;
         setup.buffers->curveChanged (false);
         setup.buffers->waitForCurve (waitMs);
-        setup.buffer.clear();
-        state.ResumeTiming();
-
-        setup.starter.start (&setup.voice);
-        setup.voice.renderNextBlock (setup.buffer, 0, block);
-        benchmark::DoNotOptimize (setup.buffer.getReadPointer (0));
-    }
+    });
 }
 
 BENCHMARK (BM_SampleNoteStartAfterCurveEdit)->Unit (benchmark::kMicrosecond)->Iterations (300);

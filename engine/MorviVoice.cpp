@@ -227,20 +227,17 @@ float MorviVoice::getPlayPosition() const noexcept
 //==============================================================================
 void MorviVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
 {
-    released = fastReleased = false;
     velocityGain = BaseVoice::velocityGain (velocity, parameters);
+    noteSampleRate = currentSampleRateFloat.load();
+    release.start (noteSampleRate);
 
     for (int c = 0; c < 2; ++c)
     {
-        envelope[c] = smoothedEnvelope[c] = 1.0f;
         distortion[c].setAmount (p (MorviParameter::kDist));
         phase[c] = 0.0f;
     }
 
     position = 0;
-    noteSampleRate = currentSampleRateFloat.load();
-    releaseFactor = 1.0f - frequencyCoefficient (30.0f, noteSampleRate);
-    fastReleaseFactor = 1.0f - frequencyCoefficient (100.0f, noteSampleRate);
     maxPitch = topPitchFromValue (slotParameters[MorviParameter::kTopPitch].load());
 
     // A curve baked since the last note is taken over now; a busy envelope
@@ -256,20 +253,8 @@ void MorviVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
 
 void MorviVoice::stopNote (float, bool allowTailOff)
 {
-    if (allowTailOff && ! released)
-    {
-        released = true;
-        return;
-    }
-
-    if (allowTailOff && ! fastReleased)
-    {
-        fastReleased = true;
-        return;
-    }
-
-    envelope[0] = envelope[1] = 1.0f;
-    clearCurrentNote();
+    if (release.stop (allowTailOff))
+        clearCurrentNote();
 }
 
 void MorviVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
@@ -283,22 +268,12 @@ void MorviVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         return;
     }
 
-    const int outputChannels = juce::jmin (2, output.getNumChannels());
-    float* outputs[2] = { nullptr, nullptr };
-
-    for (int c = 0; c < outputChannels; ++c)
-        outputs[c] = output.getWritePointer (c);
-
-    bool ends = false;
-
-    for (int done = 0; done < numSamples && ! ends;)
+    const auto piece = [this] (float* const* outputs, int channels, int start, int count, bool& ends)
     {
-        const int chunk = juce::jmin (numSamples - done, workBuffer.getNumSamples());
-        renderChunk (outputs, outputChannels, startSample + done, chunk, ends);
-        done += chunk;
-    }
+        renderChunk (outputs, channels, start, count, ends);
+    };
 
-    if (ends)
+    if (renderStereoInPieces (output, startSample, numSamples, workBuffer.getNumSamples(), piece))
         clearCurrentNote();
 }
 
@@ -308,19 +283,11 @@ void MorviVoice::renderChunk (float* const* outputs, int outputChannels, int sta
     // plays, ends the note where either runs out.
     const int length = juce::jmin (lengthInSamples.load(), noteTableLength);
     const int at = position.load();
-    const int left = juce::jmax (0, length - at);
-    int n = count;
-
-    if (n > left)
-    {
-        n = left;
-        ends = true;
-    }
+    const int n = samplesLeftInNote (length, at, count, ends);
 
     if (n <= 0)
         return;
 
-    const float factor = fastReleased ? fastReleaseFactor : released ? releaseFactor : decayFactor;
     const bool stereo = slotParameters[MorviParameter::kStereo].load() > 0.0;
     const int channels = stereo ? 2 : 1;
     const float increment = maxPitch.load() / noteSampleRate;
@@ -346,17 +313,8 @@ void MorviVoice::renderChunk (float* const* outputs, int outputChannels, int sta
 
         phase[c] = ph;
 
-        float e = envelope[c], s = smoothedEnvelope[c];
-
-        for (int i = 0; i < n; ++i)
-        {
-            e *= factor;
-            s = (1.0f - factor) * e + s * factor;
-            work[i] = velocityGain * s * amplitudeTable[i] * work[i];
-        }
-
-        envelope[c] = e;
-        smoothedEnvelope[c] = s;
+        juce::FloatVectorOperations::multiply (work, amplitudeTable, n);
+        const float s = release.apply (c, work, n, velocityGain);
 
         if (s <= 0.001f && velocityGain * amplitudeTable[0] > 0.05f)
             ends = true;

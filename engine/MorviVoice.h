@@ -4,6 +4,7 @@
 #include "core/ParameterLayout.h"
 #include "engine/BaseVoice.h"
 #include "engine/Distortion.h"
+#include "engine/ReleaseEnvelope.h"
 #include "engine/SplineEnvelope.h"
 #include "engine/ThreeBandEq.h"
 
@@ -112,10 +113,7 @@ private:
     juce::CriticalSection voiceLock;
     std::vector<std::shared_ptr<MorviVoice>> linkedVoices;
 
-    bool released = false, fastReleased = false;
-    float envelope[2] = { 1.0f, 1.0f };
-    float smoothedEnvelope[2] = { 1.0f, 1.0f };
-    float decayFactor = 1.0f, releaseFactor = 1.0f, fastReleaseFactor = 1.0f;
+    ReleaseEnvelope release;
     Distortion distortion[2];
     ThreeBandEq eq[2];
     std::atomic<int> position { 0 };

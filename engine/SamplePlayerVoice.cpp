@@ -88,16 +88,11 @@ void SamplePlayerVoice::sampleRateChanged()
 void SamplePlayerVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
 {
     position = 0;
-    released = fastReleased = false;
     velocityGain = BaseVoice::velocityGain (velocity, parameters);
-
-    const float sr = currentSampleRateFloat.load();
-    releaseFactor = 1.0f - frequencyCoefficient (30.0f, sr);
-    fastReleaseFactor = 1.0f - frequencyCoefficient (100.0f, sr);
+    release.start (currentSampleRateFloat.load());
 
     for (int c = 0; c < 2; ++c)
     {
-        envelope[c] = smoothedEnvelope[c] = 1.0f;
         distortion[c].setAmount (p (SamplePlayerParameter::kDist));
         eq[c].reset();
     }
@@ -109,20 +104,8 @@ void SamplePlayerVoice::startNote (int, float velocity, juce::SynthesiserSound*,
 
 void SamplePlayerVoice::stopNote (float, bool allowTailOff)
 {
-    if (allowTailOff && ! released)
-    {
-        released = true;
-        return;
-    }
-
-    if (allowTailOff && ! fastReleased)
-    {
-        fastReleased = true;
-        return;
-    }
-
-    envelope[0] = envelope[1] = 1.0f;
-    clearCurrentNote();
+    if (release.stop (allowTailOff))
+        clearCurrentNote();
 }
 
 void SamplePlayerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
@@ -147,22 +130,12 @@ void SamplePlayerVoice::renderNextBlock (juce::AudioBuffer<float>& output, int s
 
     playingFrames = prepared->frames;
 
-    const int outputChannels = juce::jmin (2, output.getNumChannels());
-    float* outputs[2] = { nullptr, nullptr };
-
-    for (int c = 0; c < outputChannels; ++c)
-        outputs[c] = output.getWritePointer (c);
-
-    bool ends = false;
-
-    for (int done = 0; done < numSamples && ! ends;)
+    const auto piece = [this, prepared] (float* const* outputs, int channels, int start, int count, bool& ends)
     {
-        const int chunk = juce::jmin (numSamples - done, workBuffer.getNumSamples());
-        renderChunk (*prepared, outputs, outputChannels, startSample + done, chunk, ends);
-        done += chunk;
-    }
+        renderChunk (*prepared, outputs, channels, start, count, ends);
+    };
 
-    if (ends)
+    if (renderStereoInPieces (output, startSample, numSamples, workBuffer.getNumSamples(), piece))
         clearCurrentNote();
 }
 
@@ -172,38 +145,20 @@ void SamplePlayerVoice::renderChunk (const PreparedSample& prepared, float* cons
     // A shorter sample may have come in during the note.
     const int frames = juce::jmin (prepared.frames, prepared.audio->getNumSamples());
     const int at = position.load();
-    const int left = juce::jmax (0, frames - at);
-    int n = count;
-
-    if (n > left)
-    {
-        n = left;
-        ends = true;
-    }
+    const int n = samplesLeftInNote (frames, at, count, ends);
 
     if (n <= 0)
         return;
 
-    const float factor = fastReleased ? fastReleaseFactor : released ? releaseFactor : decayFactor;
     const int sourceChannels = prepared.audio->getNumChannels();
 
     for (int c = 0; c < outputChannels; ++c)
     {
         const float* source = prepared.audio->getReadPointer (prepared.channels == 1 || c >= sourceChannels ? 0 : c, at);
         float* work = workBuffer.getWritePointer (c);
-        float e = envelope[c], s = smoothedEnvelope[c];
+        juce::FloatVectorOperations::copy (work, source, n);
 
-        for (int j = 0; j < n; ++j)
-        {
-            e *= factor;
-            s = (1.0f - factor) * e + s * factor;
-            work[j] = source[j] * s * velocityGain;
-        }
-
-        envelope[c] = e;
-        smoothedEnvelope[c] = s;
-
-        if (s <= 0.001f)
+        if (release.apply (c, work, n, velocityGain) <= 0.001f)
             ends = true;
 
         eq[c].process (work, n, p (SamplePlayerParameter::kEqLow), p (SamplePlayerParameter::kEqMid),

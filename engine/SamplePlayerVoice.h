@@ -2,6 +2,7 @@
 
 #include "engine/BaseVoice.h"
 #include "engine/Distortion.h"
+#include "engine/ReleaseEnvelope.h"
 #include "engine/SampleSlotBuffers.h"
 #include "engine/ThreeBandEq.h"
 
@@ -69,10 +70,7 @@ private:
     void renderChunk (const PreparedSample& prepared, float* const* outputs, int outputChannels, int start, int count, bool& ends);
 
     std::shared_ptr<SampleSlotBuffers> buffers;
-    bool released = false, fastReleased = false;
-    float envelope[2] = { 1.0f, 1.0f };
-    float smoothedEnvelope[2] = { 1.0f, 1.0f };
-    float decayFactor = 1.0f, releaseFactor = 1.0f, fastReleaseFactor = 1.0f;
+    ReleaseEnvelope release;
     Distortion distortion[2];
     ThreeBandEq eq[2];
     std::atomic<int> position { 0 };

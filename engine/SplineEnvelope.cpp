@@ -79,6 +79,13 @@ void SplineEnvelope::bakeFrontLocked (int length)
         backState = BackState::empty;
 }
 
+juce::uint64 SplineEnvelope::acceptRequestLocked (const SplinePoint (&fresh)[kMaxCurvePoints], int length)
+{
+    std::copy (std::begin (fresh), std::end (fresh), std::begin (points));
+    backgroundLength = length;
+    return ++generation;
+}
+
 bool SplineEnvelope::setCurve (double* curveArea, int lengthInSamples)
 {
     const int length = std::clamp (lengthInSamples, 0, maxLength);
@@ -93,9 +100,7 @@ bool SplineEnvelope::setCurve (double* curveArea, int lengthInSamples)
         if (! needsRenderLocked (fresh, length))
             return false;
 
-        std::copy (std::begin (fresh), std::end (fresh), std::begin (points));
-        backgroundLength = length;
-        bakedGeneration = ++generation;
+        bakedGeneration = acceptRequestLocked (fresh, length);
 
         if (hasRendered)
         {
@@ -130,9 +135,7 @@ void SplineEnvelope::setCurveNow (double* curveArea, int lengthInSamples)
     {
         const juce::ScopedLock sl (lock);
         initialised = true;
-        std::copy (std::begin (fresh), std::end (fresh), std::begin (points));
-        backgroundLength = length;
-        bakedGeneration = ++generation;
+        bakedGeneration = acceptRequestLocked (fresh, length);
         bakeFrontLocked (length);
     }
 

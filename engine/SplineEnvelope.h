@@ -78,6 +78,8 @@ private:
 
     void run() override;
     bool needsRenderLocked (const SplinePoint (&fresh)[kMaxCurvePoints], int length);
+    // Makes the request the latest one; returns its number.
+    juce::uint64 acceptRequestLocked (const SplinePoint (&fresh)[kMaxCurvePoints], int length);
     void bakeFrontLocked (int length);
     void notifyListener (const float* table, int length, juce::uint64 generation);
 

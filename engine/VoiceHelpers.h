@@ -91,3 +91,43 @@ struct ResonantFilter
 
     void reset() noexcept { low = high = band = 0.0; }
 };
+
+// The samples of a span that a note of a length may still play from a
+// position: all of them, or fewer (never below 0) with ends set when the
+// note runs out within the span.
+inline int samplesLeftInNote (int length, int position, int count, bool& ends) noexcept
+{
+    const int left = juce::jmax (0, length - position);
+
+    if (count <= left)
+        return count;
+
+    ends = true;
+    return left;
+}
+
+// Renders a span into the first two channels of a buffer (fewer when it has
+// fewer) in pieces of at most pieceLength samples, stopping after the piece
+// that ends the note: renderPiece (outputs, channelCount, start, count, ends).
+// True when the note ended.
+template <typename RenderPiece>
+bool renderStereoInPieces (juce::AudioBuffer<float>& output, int start, int numSamples, int pieceLength,
+                           RenderPiece&& renderPiece)
+{
+    const int channels = juce::jmin (2, output.getNumChannels());
+    float* outputs[2] = { nullptr, nullptr };
+
+    for (int c = 0; c < channels; ++c)
+        outputs[c] = output.getWritePointer (c);
+
+    bool ends = false;
+
+    for (int done = 0; done < numSamples && ! ends;)
+    {
+        const int piece = juce::jmin (numSamples - done, pieceLength);
+        renderPiece (outputs, channels, start + done, piece, ends);
+        done += piece;
+    }
+
+    return ends;
+}
