@@ -7,21 +7,15 @@
 
 namespace
 {
-    constexpr int tableMask = kMetallicWavetableSize - 1;
     constexpr double tableSize = kMetallicWavetableSize;
+    constexpr double fixedPerStep = 4194304.0;  // 2^22: 1024 steps fill 32 bits
+    constexpr int indexShift = 22;
 
     std::atomic<std::uint32_t> bankSeeds { 977 };
 
-    // The table is periodic, so a phase wrapped whole reads what one that
-    // was only brought back by one period would.
-    inline double wrapPhase (double phase) noexcept
+    inline std::uint32_t toFixed (double steps) noexcept
     {
-        return phase - tableSize * std::floor (phase / tableSize);
-    }
-
-    inline int tableIndex (double phase) noexcept
-    {
-        return (int) phase & tableMask;
+        return (std::uint32_t) (std::int64_t) (steps * fixedPerStep);
     }
 }
 
@@ -57,10 +51,10 @@ void AnalogHihatBuffer::reset() noexcept
 {
     for (int i = 0; i < numPairs; ++i)
     {
-        carrierPhase[0][i] = 0.0;
-        modulatorPhase[0][i] = i;
-        carrierPhase[1][i] = 20.0 * i;
-        modulatorPhase[1][i] = 1.0 + 31.0 * i;
+        carrierPhase[0][i] = 0;
+        modulatorPhase[0][i] = toFixed (i);
+        carrierPhase[1][i] = toFixed (20.0 * i);
+        modulatorPhase[1][i] = toFixed (1.0 + 31.0 * i);
     }
 
     for (int c = 0; c < 2; ++c)
@@ -91,25 +85,34 @@ void AnalogHihatBuffer::refreshCoefficients (float sampleRate) noexcept
     }
 }
 
-// One tick of every sounding pair on a channel.
-float AnalogHihatBuffer::stepBank (int c, int pairs, float frequencyScale, float level) noexcept
+// The pairs' increments for a render, in fixed point per tick.
+void AnalogHihatBuffer::prepareSteps (int pairs, float frequencyScale) noexcept
+{
+    const float carrierUnit = (float) (tableSize / 44100.0);
+
+    for (int i = 0; i < pairs; ++i)
+    {
+        carrierStep[i] = (float) carrierSteps[(size_t) i] * frequencyScale * carrierUnit * (float) fixedPerStep;
+        modulatorStep[i] = toFixed (modulatorSteps[(size_t) i] * 3.5 * frequencyScale * 0.02321995422244072);
+    }
+}
+
+// One tick of every sounding pair on a channel: the modulator bends the
+// carrier's step (down through zero as well), and rings its output.
+float AnalogHihatBuffer::stepBank (int c, int pairs, float level) noexcept
 {
     const float* w = wavetable.data();
-    const float carrierUnit = (float) (tableSize / 44100.0);
     float sum = 0.0f;
 
     for (int i = 0; i < pairs; ++i)
     {
-        const float carrierStep = (float) carrierSteps[(size_t) i] * frequencyScale * carrierUnit;
-        const double modulatorStep = modulatorSteps[(size_t) i] * 3.5 * frequencyScale * 0.02321995422244072;
+        std::uint32_t& carrier = carrierPhase[c][i];
+        std::uint32_t& modulator = modulatorPhase[c][i];
 
-        double& carrier = carrierPhase[c][i];
-        double& modulator = modulatorPhase[c][i];
+        carrier += (std::uint32_t) (std::int64_t) ((w[modulator >> indexShift] * 20.0f + 1.0f) * carrierStep[i]);
+        modulator += modulatorStep[i];
 
-        carrier = wrapPhase (carrier + (w[tableIndex (modulator)] * 20.0f + 1.0f) * carrierStep);
-        modulator = wrapPhase (modulator + modulatorStep);
-
-        sum += ((w[tableIndex (modulator)] + 1.0f) * 2.5f - 1.5f) * w[tableIndex (carrier)];
+        sum += ((w[modulator >> indexShift] + 1.0f) * 2.5f - 1.5f) * w[carrier >> indexShift];
     }
 
     return sum * level * 0.045f;
@@ -138,6 +141,7 @@ void AnalogHihatBuffer::render (int numSamples, int numChannels, float sampleRat
     if (level > 0.0001f)
     {
         const float ratio = rate / 44100.0f;
+        prepareSteps (pairs, ratio < 1.0f ? bankScale / ratio : bankScale);
 
         if (ratio < 1.0f)
         {
@@ -147,7 +151,7 @@ void AnalogHihatBuffer::render (int numSamples, int numChannels, float sampleRat
                 float* out = output.getWritePointer (c);
 
                 for (int j = 0; j < n; ++j)
-                    out[j] = stepBank (c, pairs, bankScale / ratio, level);
+                    out[j] = stepBank (c, pairs, level);
             }
         }
         else
@@ -164,7 +168,7 @@ void AnalogHihatBuffer::render (int numSamples, int numChannels, float sampleRat
                     stepAccumulator = juce::jlimit (0.0f, 0.999999f, stepAccumulator - 1.0f);
 
                     for (int c = 0; c < channels; ++c)
-                        heldSample[c] = stepBank (c, pairs, bankScale, level);
+                        heldSample[c] = stepBank (c, pairs, level);
                 }
 
                 for (int c = 0; c < channels; ++c)

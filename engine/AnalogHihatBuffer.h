@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // The metallic part of the hi-hat and cymbal: a bank of up to eight
 // frequency-modulated oscillator pairs at fixed inharmonic frequencies
@@ -57,15 +58,21 @@ public:
 private:
     void refreshCoefficients (float sampleRate) noexcept;
     float p (int index) const noexcept;
-    float stepBank (int channel, int pairs, float frequencyScale, float level) noexcept;
+    void prepareSteps (int pairs, float frequencyScale) noexcept;
+    float stepBank (int channel, int pairs, float level) noexcept;
 
     juce::AudioBuffer<float> output { 2, maxBlock };
     bool busy = false;
     ParamValue* parameters;
     ParamValue* slotParameters;
     int slot;
-    double carrierPhase[2][numPairs] {};
-    double modulatorPhase[2][numPairs] {};
+    // Phases in fixed point, 2^22 per table step: the table index is the
+    // top ten bits, so every lookup is inside the table and the phases wrap
+    // by themselves.
+    std::uint32_t carrierPhase[2][numPairs] {};
+    std::uint32_t modulatorPhase[2][numPairs] {};
+    float carrierStep[numPairs] {};
+    std::uint32_t modulatorStep[numPairs] {};
     std::array<float, kMetallicWavetableSize> wavetable {};
     float resonanceFrequency = 0.0f;
     ResonantFilter resonance[2];
