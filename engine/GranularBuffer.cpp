@@ -107,48 +107,91 @@ namespace
 }
 
 GranularBuffer::GranularBuffer (std::shared_ptr<EventAggregator> bus, ThumpData thumpToUse, int grainSize,
-                                float grainSpacing, bool single, int textureLength, float grainAdvance)
+                                float grainSpacing, bool isSingle, int textureLength, float grainAdvance,
+                                bool deferFirstTexture)
     : grainLength (juce::jmax (16, grainSize)),
       spacing (grainSpacing > 0.0f ? grainSpacing : 0.25f),
       length (juce::jmax (grainSize + 1, textureLength)),
       advance (grainAdvance),
       eventBus (std::move (bus)),
       requestedThump (std::move (thumpToUse)),
+      single (isSingle),
       spacingRandom (spacingSeeds.fetch_add (2654435761u))
 {
     auto silent = std::make_unique<Texture>();
     silent->samples.assign ((size_t) length, 0.0f);
     publish (std::move (silent));
 
-    ThumpData source = requestedThump;
+    if ((requestedThump.data == nullptr || requestedThump.size <= 0) && requestedThump.path.empty())
+        requestedThump = ThumpLibrary::makeResourceThump ("DD_Hat45_wav", {});
 
-    if ((source.data == nullptr || source.size <= 0) && source.path.empty())
-        source = ThumpLibrary::makeResourceThump ("DD_Hat45_wav", {});
+    // The first texture's thump counts as set from the start, so that
+    // setting it again is the no-op it would be once built.
+    thump = requestedThump;
+    firstTexturePending = true;
+
+    if (! deferFirstTexture)
+        finishBuild();
+}
+
+void GranularBuffer::finishBuild()
+{
+    const juce::ScopedLock bl (buildLock);
+    buildFirstTexture();
+}
+
+// The caller holds buildLock.
+void GranularBuffer::buildFirstTexture()
+{
+    if (! firstTexturePending)
+        return;
+
+    firstTexturePending = false;
+    bool built = false;
 
     if (single)
-        setThump (source);
+    {
+        const auto samples = readSource (requestedThump);
+        auto texture = samples != nullptr
+                         ? buildTexture (*samples, grainLength, spacing, ThumpLibrary::thumpHighPassFrequency (requestedThump.name))
+                         : nullptr;
+
+        if (texture != nullptr)
+        {
+            publish (std::move (texture));
+            ready = true;
+            built = true;
+        }
+    }
     else
-        buildComposite (source);
+    {
+        built = buildComposite (requestedThump);
+    }
+
+    // Silence under no name: the state then saves none.
+    if (! built)
+    {
+        const juce::ScopedLock sl (stateLock);
+        thump = ThumpData();
+    }
 }
 
 GranularBuffer::~GranularBuffer() = default;
 
 // The texture a slot starts with: this buffer's grains with those of four
 // other grain sizes laid over them at a fifth of the level.
-void GranularBuffer::buildComposite (const ThumpData& source)
+bool GranularBuffer::buildComposite (const ThumpData& source)
 {
-    const juce::ScopedLock bl (buildLock);
-
     const auto samples = readSource (source);
 
     if (samples == nullptr)
-        return;
+        return false;
 
     const float extra = ThumpLibrary::thumpHighPassFrequency (source.name);
     auto texture = buildTexture (*samples, grainLength, spacing, extra);
 
     if (texture == nullptr)
-        return;
+        return false;
 
     const std::pair<int, float> partials[] = { { 569, spacing }, { 659, spacing / 2 }, { 337, spacing / 2 }, { 443, spacing / 2 } };
 
@@ -169,13 +212,9 @@ void GranularBuffer::buildComposite (const ThumpData& source)
     if (peak > 0.0f)
         applyGain (data, length, juce::jmin (1.0f / peak, 1000.0f));
 
-    {
-        const juce::ScopedLock sl (stateLock);
-        thump = source;
-    }
-
     publish (std::move (texture));
     ready = true;
+    return true;
 }
 
 std::unique_ptr<GranularBuffer::Source> GranularBuffer::readSource (const ThumpData& source) const
@@ -312,9 +351,13 @@ bool GranularBuffer::setThump (const ThumpData& newThump)
 
         if (texture == nullptr)
         {
+            // The old texture stays: a deferred first one is built now.
+            buildFirstTexture();
             ready = false;
             return false;
         }
+
+        firstTexturePending = false;
 
         // The name is committed only with its texture, so that a failed
         // load neither plays the old sound under the new name nor turns a

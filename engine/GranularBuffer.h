@@ -40,9 +40,16 @@ public:
         int length() const noexcept { return (int) samples.size(); }
     };
 
+    // A buffer that is not single lays four further grain sizes over its
+    // first texture. Deferred, that first texture waits for finishBuild: a
+    // slot that sets its own thump right after building the buffer never
+    // builds one that would be replaced at once.
     GranularBuffer (std::shared_ptr<EventAggregator> eventBus, ThumpData thump, int grainLength, float spacing,
-                    bool single, int length, float advance);
+                    bool single, int length, float advance, bool deferFirstTexture = false);
     ~GranularBuffer();
+
+    // Builds the deferred first texture unless a thump has replaced it.
+    void finishBuild();
 
     // Builds a texture from a WAV source and swaps it in, then hands the
     // thump to every follower. The thump already set (same name and path) is
@@ -88,7 +95,8 @@ private:
     std::unique_ptr<Texture> buildTexture (const Source& source, int grainSize, float grainSpacing,
                                            float extraHighPass);
     void publish (std::unique_ptr<Texture> texture);
-    void buildComposite (const ThumpData& thump);
+    bool buildComposite (const ThumpData& thump);
+    void buildFirstTexture();
 
     const int grainLength;
     const float spacing;
@@ -96,6 +104,8 @@ private:
     const float advance;
     std::shared_ptr<EventAggregator> eventBus;
     ThumpData requestedThump;
+    const bool single;
+    bool firstTexturePending = false;  // under buildLock
 
     juce::CriticalSection buildLock;
     mutable juce::CriticalSection stateLock;  // thump, current, retired, followers

@@ -275,3 +275,22 @@ TEST (GranularBuffer, FollowersAreHeldWeakly)
     EXPECT_EQ (buffer->getNumFollowers(), 0);
     EXPECT_TRUE (buffer->setThumpByName ("hat2"));
 }
+
+// A slot that picks its thump right after building its buffer skips the
+// first texture, and ends up with what an eager build would give.
+TEST (GranularBuffer, ADeferredFirstTextureIsBuiltOnlyWhenNoThumpReplacedIt)
+{
+    GranularBuffer replaced (nullptr, ThumpData(), kGrain, 0.25f, false, 40000, 0.4f, true);
+    ASSERT_TRUE (replaced.setThumpByName ("hat3"));
+    replaced.finishBuild();
+    EXPECT_EQ (replaced.getBuildCount(), 1);
+    EXPECT_NE (replaced.getThump().name.find ("hat3"), std::string::npos);
+
+    GranularBuffer kept (nullptr, ThumpData(), kGrain, 0.25f, false, 40000, 0.4f, true);
+    EXPECT_EQ (kept.getBuildCount(), 0);
+    EXPECT_EQ (kept.getThump().name, "DD_Hat45");
+    kept.finishBuild();
+    EXPECT_EQ (kept.getBuildCount(), 5);
+    EXPECT_TRUE (kept.isReady());
+    EXPECT_GT (textureRms (*kept.getTexture()), 0.05);
+}

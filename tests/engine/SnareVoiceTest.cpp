@@ -165,8 +165,10 @@ TEST (SnareVoice, WhenTheGrainsRunOutTheBodyStopsAndTheNoteEnds)
             const int last = out.activeFor - 512;
 
             if (rate == 44100.0)
+            {
                 EXPECT_LT (voicetest::rms (out, 0, last + 256, last + 512), 0.01 * voicetest::rms (out, 0, last - 512, last))
                     << stereo;
+            }
         }
     }
 }
