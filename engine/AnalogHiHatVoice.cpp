@@ -11,7 +11,7 @@ AnalogHiHatVoice::AnalogHiHatVoice (ParamValue* parametersToUse, int slotIndex, 
                                     std::shared_ptr<AnalogHihatBuffer> bankToUse)
     : name (std::move (nameToUse)),
       parameters (parametersToUse),
-      slotParameters (parametersToUse + slotIndex * kParametersPerSlot),
+      slotParameters (parametersToUse + blockStart (slotIndex)),
       slot (slotIndex),
       bank (std::move (bankToUse))
 {
@@ -112,7 +112,7 @@ void AnalogHiHatVoice::stopNote (float, bool allowTailOff)
 
 void AnalogHiHatVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
-    const bool stereo = slotParameters[39].load() > 0.0;
+    const bool stereo = slotParameters[kSlotStereoParameter].load() > 0.0;
     const int bankChannels = stereo ? 2 : 1;
 
     // A muted layer does not run its envelope: it ends only through stops.

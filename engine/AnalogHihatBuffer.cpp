@@ -25,7 +25,7 @@ const std::array<int, AnalogHihatBuffer::numPairs> AnalogHihatBuffer::modulatorS
 
 AnalogHihatBuffer::AnalogHihatBuffer (ParamValue* parametersToUse, int slotIndex)
     : parameters (parametersToUse),
-      slotParameters (parametersToUse + slotIndex * kParametersPerSlot),
+      slotParameters (parametersToUse + blockStart (slotIndex)),
       slot (slotIndex),
       random (bankSeeds.fetch_add (40503u))
 {
@@ -74,7 +74,12 @@ void AnalogHihatBuffer::refreshCoefficients (float sampleRate) noexcept
     const auto k = [sampleRate] (float hz) { return frequencyCoefficient (hz, sampleRate); };
     const float colour = p (9);
 
-    resonanceFrequency = k (cymbalMode ? 3500.0f : 5000.0f);
+    // The state-variable filter's coefficient is 2 sin (pi fc / rate): the
+    // one that 1 - e^(-2 pi f / 44100) gives at 44.1 kHz names a cutoff,
+    // which every other rate keeps.
+    const double atReferenceRate = frequencyCoefficient (cymbalMode ? 3500.0f : 5000.0f, 44100.0f);
+    const double cutoff = 44100.0 / juce::MathConstants<double>::pi * std::asin (atReferenceRate / 2.0);
+    resonanceFrequency = (float) (2.0 * std::sin (juce::MathConstants<double>::pi * juce::jmin (cutoff, 0.45 * sampleRate) / sampleRate));
     const float band = cymbalMode ? 2100.0f + 14000.0f * colour * colour : 5000.0f + 17000.0f * colour * colour;
 
     for (int c = 0; c < 2; ++c)

@@ -33,6 +33,10 @@ public:
     // Recomputes what depends on the process-wide sample rate.
     virtual void sampleRateChanged() {}
 
+    // Called right after the note start of an instrument with two notes:
+    // true when the slot's second note started it (a hi-hat plays open).
+    virtual void setOpen (bool open) { (void) open; }
+
     // The level of a note of velocity v in [0, 1] under the global velocity
     // sensitivity s (parameter 1110): v s + (1 - s).
     static float velocityGain (float velocity, const ParamValue* parameters) noexcept;

@@ -12,8 +12,8 @@ namespace
         { kHiHatNoise, "noise", true, 0.2, true },
         { kHiHatNoiseColor, "noise color", true, 0.75, true },
         { kHiHatStereo, nullptr, true, 0.01, true },
-        { 46, nullptr, true, 0.5, true },
-        { 47, nullptr, true, 0.5, true },
+        { kSlotPanParameter, nullptr, true, 0.5, true },
+        { kSlotVolumeParameter, nullptr, true, 0.5, true },
     };
 }
 

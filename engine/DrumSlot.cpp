@@ -3,6 +3,7 @@
 #include "core/ProcessWide.h"
 #include "engine/MorviVoice.h"
 #include "engine/SamplePlayerVoice.h"
+#include "engine/GranularBuffer.h"
 #include "engine/ThumpData.h"
 #include "engine/ThumpPlayer.h"
 #include "engine/instruments/InstrumentRegistry.h"
@@ -99,6 +100,11 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
     if (writeDefaults)
         for (auto& voice : voices)
             voice->setDefaults();
+
+    // A grain texture whose first build waited for the defaults and the
+    // document's choice is built now unless one of them replaced it.
+    for (auto& grains : granularBuffers)
+        grains->finishBuild();
 
     if (countsAsBuilt)
         built = true;

@@ -99,15 +99,27 @@ void EngineStateAccess::setThumpFromFile (int slot, const std::string& path)
         unbuilt->setPendingThump ({}, path);
 }
 
+// A slot that is not built yet answers for the type the layout gives it,
+// which keeps the document's grain for its build.
+const InstrumentDescription* EngineStateAccess::grainInstrumentAt (int slot) const
+{
+    auto* drumSlot = slotAt (slot);
+
+    if (drumSlot == nullptr)
+        return nullptr;
+
+    return drumSlot->hasBeenBuilt() ? drumSlot->getInstrument() : findInstrument (state.slotLayout.types[slot]);
+}
+
 bool EngineStateAccess::getGrainName (int slot, std::string& name)
 {
-    const auto* instrument = instrumentAt (slot);
+    const auto* instrument = grainInstrumentAt (slot);
     return instrument != nullptr && instrument->getGrainName (*slotAt (slot), name);
 }
 
 void EngineStateAccess::setGrainByName (int slot, const std::string& name)
 {
-    if (const auto* instrument = instrumentAt (slot))
+    if (const auto* instrument = grainInstrumentAt (slot))
         instrument->setGrainByName (*slotAt (slot), name);
 }
 

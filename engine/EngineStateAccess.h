@@ -45,6 +45,7 @@ public:
 private:
     DrumSlot* slotAt (int slot) const;
     const InstrumentDescription* instrumentAt (int slot) const;
+    const InstrumentDescription* grainInstrumentAt (int slot) const;
     std::shared_ptr<ThumpPlayer> thumpPlayerAt (int slot) const;
     DrumSlot* unbuiltThumpSlotAt (int slot) const;
 

@@ -21,7 +21,7 @@ enum HiHatParameter
     kHiHatAnalogComplexity = 7,
     kHiHatNoise = 8,
     kHiHatNoiseColor = 9,
-    kHiHatStereo = 39
+    kHiHatStereo = kSlotStereoParameter
 };
 
 const VoiceParameterTable& hiHatParameterTable();
@@ -53,7 +53,7 @@ public:
     void sampleRateChanged() override;
 
     virtual void renderSampleLayer (juce::AudioBuffer<float>& output, int startSample, int numSamples);
-    virtual void setOpen (bool open);
+    void setOpen (bool open) override;
     virtual void updateSmoothingCoefficients();
     std::shared_ptr<GranularBuffer> getGranularBuffer() const { return granularBuffer; }
 

@@ -394,13 +394,16 @@ void KalvoSynthesizer::triggerSlotNote (const juce::MidiMessage& noteOn)
     if (voice == nullptr)
         return;
 
+    // The second note of a slot with two (a hi-hat) plays its voice open.
+    const bool open = note > 0 && noteMap[(size_t) (note - 1)] == slot;
+
     {
         const juce::ScopedLock vl (drumSlot.voiceLock);
         startVoice (voice, dummySound.get(), 1, 0, velocity);
-    }
 
-    // The second note of a hi-hat slot (n > 0 and noteMap[n - 1] == slot)
-    // plays its voice open, once the hi-hat voice exists.
+        if (auto* instrumentVoice = dynamic_cast<BaseVoice*> (voice))
+            instrumentVoice->setOpen (open);
+    }
 }
 
 void KalvoSynthesizer::keepSampleRateInStep()

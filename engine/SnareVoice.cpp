@@ -267,7 +267,9 @@ void SnareVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     }
 
     renderClap (n);
-    finishChannels (channels, n, eq);
+
+    const float eqKnobs[] = { p (kSnareEqLow), p (kSnareEqMid), p (kSnareEqHigh) };
+    finishChannels (channels, n, eq, eqKnobs);
     writeOutput (output, startSample, n);
 
     // The claps already scheduled still sound after the body has ended.

@@ -22,8 +22,8 @@ namespace
         { kTomNoise, "noise", true, 0.2, true },
         { kTomPitch, "pitch", false, 0.0, true },
         { kTomStereo, nullptr, true, 0.01, true },
-        { 46, nullptr, true, 0.5, true },
-        { 47, nullptr, true, 0.5, true },
+        { kSlotPanParameter, nullptr, true, 0.5, true },
+        { kSlotVolumeParameter, nullptr, true, 0.5, true },
     };
 
     std::atomic<std::uint32_t> noiseSeeds { 12345 };
@@ -254,14 +254,14 @@ void TomVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSampl
         }
     }
 
-    finishChannels (channels, n, nullptr);
+    finishChannels (channels, n);
     writeOutput (output, startSample, n);
 
     if (finished)
         clearCurrentNote();
 }
 
-void TomVoice::finishChannels (int channels, int numSamples, ThreeBandEq* equalisers)
+void TomVoice::finishChannels (int channels, int numSamples, ThreeBandEq* equalisers, const float* eqKnobs)
 {
     const double distType = slotParameters[kTomDistType].load();
 
@@ -270,8 +270,8 @@ void TomVoice::finishChannels (int channels, int numSamples, ThreeBandEq* equali
         float* work = workBuffer.getWritePointer (c);
         outputFilter[c].highPass (work, numSamples, outputFilter[c].coefficientB);
 
-        if (equalisers != nullptr)
-            equalisers[c].process (work, numSamples, p (35), p (36), p (37));
+        if (equalisers != nullptr && eqKnobs != nullptr)
+            equalisers[c].process (work, numSamples, eqKnobs[0], eqKnobs[1], eqKnobs[2]);
 
         distortion[c].process (work, numSamples, distType);
         limit (c, work, numSamples);

@@ -25,7 +25,7 @@ enum TomParameter
     kTomDistType = 8,
     kTomNoise = 9,
     kTomPitch = 10,
-    kTomStereo = 39
+    kTomStereo = kSlotStereoParameter
 };
 
 // The tom's parameter names, defaults and automation flags.
@@ -78,9 +78,10 @@ protected:
     // modulation depth, glides and phases of channel c.
     void advanceBody (int c) noexcept;
 
-    // Output high-pass, the equalisers when given (one per channel),
-    // distortion and limiter over channels [0, channels).
-    void finishChannels (int channels, int numSamples, ThreeBandEq* equalisers);
+    // Output high-pass, the equalisers when given (one per channel, with
+    // the low, mid and high knobs), distortion and limiter over channels
+    // [0, channels).
+    void finishChannels (int channels, int numSamples, ThreeBandEq* equalisers = nullptr, const float* eqKnobs = nullptr);
     void limit (int c, float* samples, int numSamples) noexcept;
     void writeOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples);
 

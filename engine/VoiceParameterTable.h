@@ -2,8 +2,8 @@
 
 #include "core/Parameters.h"
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 // One parameter of an instrument's block of 50, as the instrument declares it:
 // its index in the block, the name the host and the pages show, whether the
@@ -36,6 +36,29 @@ struct VoiceParameterTable
                 return entry.name;
 
         return {};
+    }
+
+    // The named entries as {index, name} records of the caller's type.
+    template <typename Name>
+    std::vector<Name> names() const
+    {
+        std::vector<Name> result;
+
+        for (const auto& entry : *this)
+            if (entry.name != nullptr)
+                result.push_back ({ entry.index, entry.name });
+
+        return result;
+    }
+
+    // Whether hosts may automate index p: what the table says, else yes.
+    bool isAutomatable (int p) const noexcept
+    {
+        for (const auto& entry : *this)
+            if (entry.index == p)
+                return entry.automatable;
+
+        return true;
     }
 
     // Writes every default into a slot's block; the others keep their values.

@@ -1,20 +1,43 @@
 #include "engine/instruments/HiHatInstrument.h"
 
 #include "core/SlotLayout.h"
+#include "engine/AnalogHihatBuffer.h"
+#include "engine/GranularBuffer.h"
+#include "engine/HiHatVoice.h"
 #include "engine/instruments/StateFields.h"
 
 int HiHatInstrument::type() const noexcept { return kHiHat; }
 
 std::vector<InstrumentParameterName> HiHatInstrument::parameterNames() const
 {
-    return { { 0, "open decay" }, { 1, "o. d. random" }, { 2, "closed decay" }, { 3, "close d. random" },
-             { 4, "grain mix" }, { 5, "analog mix" }, { 6, "noise mix" }, { 7, "analog complexity" },
-             { 8, "noise" }, { 9, "noise color" } };
+    return hiHatParameterTable().names<InstrumentParameterName>();
+}
+
+bool HiHatInstrument::isAutomatable (int offset) const noexcept
+{
+    return hiHatParameterTable().isAutomatable (offset);
+}
+
+void HiHatInstrument::writeDefaults (ParamValue* parameters, int slot) const
+{
+    hiHatParameterTable().writeDefaults (parameters + blockStart (slot));
 }
 
 void HiHatInstrument::buildVoices (InstrumentBuild& build) const
 {
-    addDummyVoices (build, voiceCount());
+    // The slot's texture is the third hat's whatever the defaults: the
+    // first texture would be replaced at once, so it is never built.
+    auto grains = std::make_shared<GranularBuffer> (build.aggregator, ThumpData(), 383, 0.25f, false, 192000, 0.4f, true);
+    grains->setThumpByName ("hat3");
+    applyPendingGrain (build, *grains);
+
+    auto bank = std::make_shared<AnalogHihatBuffer> (build.parameters, build.slot);
+
+    for (int i = 0; i < voiceCount(); ++i)
+        build.voices.push_back (std::make_shared<HiHatVoice> (build.parameters, build.slot,
+                                                              "hihatvoice_" + std::to_string (build.slot), grains, bank));
+
+    build.granularBuffers.push_back (std::move (grains));
 }
 
 void HiHatInstrument::writeState (StateFieldWriter& writer, int slot) const

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "engine/instruments/InstrumentDescription.h"
+#include "engine/instruments/GrainInstrument.h"
 
-// The hi-hat: an open and a closed sound on two notes, mixing a grain texture, an analog
-// layer and noise.
-// Its voices are not built yet: the slot plays three empty voices.
-class HiHatInstrument : public InstrumentDescription
+// The hi-hat: an open and a closed sound on two notes, mixing a grain
+// texture and an analog layer that the slot's three voices share.
+class HiHatInstrument : public GrainInstrument
 {
 public:
     int type() const noexcept override;
@@ -13,6 +12,8 @@ public:
     int noteCount() const noexcept override { return 2; }
 
     std::vector<InstrumentParameterName> parameterNames() const override;
+    bool isAutomatable (int offset) const noexcept override;
+    void writeDefaults (ParamValue* parameters, int slot) const override;
 
     int voiceCount() const noexcept override { return 3; }
     void buildVoices (InstrumentBuild& build) const override;

@@ -1,25 +1,44 @@
 #include "engine/instruments/SnareInstrument.h"
 
 #include "core/SlotLayout.h"
+#include "engine/GranularBuffer.h"
+#include "engine/SnareVoice.h"
 #include "engine/instruments/StateFields.h"
-#include "engine/instruments/TomInstrument.h"
 
 int SnareInstrument::type() const noexcept { return kSnare; }
 
 std::vector<InstrumentParameterName> SnareInstrument::parameterNames() const
 {
-    auto names = TomInstrument().parameterNames();
-    names.insert (names.end(), { { 29, "clap tone" }, { 30, "rattle noise" }, { 31, "grain level" }, { 32, "grain" },
-                                 { 33, "grain env" }, { 34, "body level" }, { 35, "low eq" }, { 36, "mid eq" },
-                                 { 37, "high eq" }, { 40, "nr of claps" }, { 41, "clap length" },
-                                 { 42, "clap l. random" }, { 43, "clap spacing" }, { 44, "clap volume" },
-                                 { 45, "clap sp. random" } });
-    return names;
+    return snareParameterTable().names<InstrumentParameterName>();
+}
+
+bool SnareInstrument::isAutomatable (int offset) const noexcept
+{
+    return snareParameterTable().isAutomatable (offset);
+}
+
+void SnareInstrument::writeDefaults (ParamValue* parameters, int slot) const
+{
+    snareParameterTable().writeDefaults (parameters + blockStart (slot));
 }
 
 void SnareInstrument::buildVoices (InstrumentBuild& build) const
 {
-    addDummyVoices (build, voiceCount());
+    // The first textures wait for the slot's build to finish: the voices'
+    // defaults or the document's name usually replace them first.
+    for (int i = 0; i < voiceCount(); ++i)
+        build.granularBuffers.push_back (std::make_shared<GranularBuffer> (build.aggregator, ThumpData(), 383, 0.25f,
+                                                                            false, 192000, 0.4f, true));
+
+    for (auto& grains : build.granularBuffers)
+        for (auto& other : build.granularBuffers)
+            if (other != grains)
+                grains->addFollower (other);
+
+    applyPendingGrain (build, *build.granularBuffers.front());
+
+    for (auto& grains : build.granularBuffers)
+        build.voices.push_back (std::make_shared<SnareVoice> (build.parameters, build.slot, grains, "snare"));
 }
 
 void SnareInstrument::writeState (StateFieldWriter& writer, int slot) const

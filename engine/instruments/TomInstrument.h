@@ -2,8 +2,8 @@
 
 #include "engine/instruments/InstrumentDescription.h"
 
-// The tom: a tuned, FM-modulated body with noise and distortion.
-// Its voices are not built yet: the slot plays three empty voices.
+// The tom: a tuned, FM-modulated body with noise and distortion, three
+// voices per slot; its parameters are the tom voice's table.
 class TomInstrument : public InstrumentDescription
 {
 public:
@@ -11,6 +11,8 @@ public:
     const char* typeName() const noexcept override { return "tom"; }
 
     std::vector<InstrumentParameterName> parameterNames() const override;
+    bool isAutomatable (int offset) const noexcept override;
+    void writeDefaults (ParamValue* parameters, int slot) const override;
 
     int voiceCount() const noexcept override { return 3; }
     void buildVoices (InstrumentBuild& build) const override;

@@ -195,6 +195,7 @@ TEST (HiHatVoice, SpectrumAndDecayHoldAtEverySampleRate)
         hat.p (kHiHatClosedDecay) = 0.5;
         hat.p (kHiHatClosedDecayRandom) = 0.0;
         hat.p (kHiHatNoise) = 0.0;
+        hat.p (kHiHatGrainMix) = 0.0;
         hat.p (kHiHatStereo) = 0.0;
 
         const auto out = hat.play (1.0, false);
@@ -207,9 +208,7 @@ TEST (HiHatVoice, SpectrumAndDecayHoldAtEverySampleRate)
             referenceDecay = decay;
         }
 
-        // The resonant high-pass's coefficient maps to a slightly different
-        // cutoff at each rate; the bank itself stays put.
-        EXPECT_NEAR (centroid / referenceCentroid, 1.0, 0.15) << rate;
+        EXPECT_NEAR (centroid / referenceCentroid, 1.0, 0.06) << rate;
         EXPECT_NEAR (decay, referenceDecay, 0.015) << rate;
     }
 }
