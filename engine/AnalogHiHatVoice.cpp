@@ -26,8 +26,7 @@ AnalogHiHatVoice::AnalogHiHatVoice (ParamValue* parametersToUse, int slotIndex, 
 
 float AnalogHiHatVoice::p (int index) const noexcept
 {
-    const auto value = slotParameters[index].load();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return knobValue (slotParameters[index].load());
 }
 
 float AnalogHiHatVoice::k (float hz) const noexcept

@@ -43,8 +43,7 @@ int AnalogHihatBuffer::pairsFor (float complexity) noexcept
 
 float AnalogHihatBuffer::p (int index) const noexcept
 {
-    const auto value = slotParameters[index].load();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return knobValue (slotParameters[index].load());
 }
 
 void AnalogHihatBuffer::reset() noexcept

@@ -1,6 +1,5 @@
 #include "engine/GranularBuffer.h"
 
-#include "core/OutsidePaths.h"
 #include "core/ProcessWide.h"
 #include "engine/ThumpLibrary.h"
 #include "engine/VoiceHelpers.h"
@@ -50,33 +49,10 @@ namespace
         juce::FloatVectorOperations::multiply (samples, gain, count);
     }
 
-    // Instant attack at full scale; the gain holds, then recovers by r2 of
-    // the distance in the second half of the hold and by r1 after it.
-    void limitPeaks (float* samples, int count, int hold, float r1, float r2)
+    void limitPeaks (float* samples, int count, int hold, float fastRelease, float slowRelease)
     {
-        float gain = 1.0f;
-        int counter = 0;
-
-        for (int i = 0; i < count; ++i)
-        {
-            counter = juce::jmax (counter - 1, 0);
-
-            if (counter <= 0)
-                gain += (1.0f - gain) * r1;
-            else if (counter < hold / 2)
-                gain += (1.0f - gain) * r2;
-
-            const float x = samples[i];
-            const float level = std::abs (x);
-
-            if (level > 1.0f && gain > 1.0f / level)
-            {
-                gain = 1.0f / level;
-                counter = hold;
-            }
-
-            samples[i] = juce::jlimit (-1.0f, 1.0f, x * gain);
-        }
+        HoldingLimiter limiter;
+        limiter.process (samples, count, hold, fastRelease, slowRelease);
     }
 
     float peakOf (const float* samples, int count)
@@ -219,37 +195,17 @@ bool GranularBuffer::buildComposite (const ThumpData& source)
 
 std::unique_ptr<GranularBuffer::Source> GranularBuffer::readSource (const ThumpData& source) const
 {
-    juce::AudioFormatManager manager;
-    registerWavFormat (manager);
+    // Files are read whole under the process-wide loading lock.
+    std::unique_ptr<juce::ScopedLock> fileLock;
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 sourceBytes = 0;
+    if (source.data == nullptr || source.size <= 0)
+        fileLock = std::make_unique<juce::ScopedLock> (fileLoadingLock);
 
-    if (source.data != nullptr && source.size > 0)
-    {
-        sourceBytes = source.size;
-        reader.reset (manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (source.data, (size_t) source.size, false)));
-    }
-    else if (! source.path.empty())
-    {
-        if (! isOutsideRegularFile (source.path))
-            return nullptr;
-
-        const juce::ScopedLock fl (fileLoadingLock);
-        const juce::File file (source.path);
-        sourceBytes = file.getSize();
-        reader.reset (manager.createReaderFor (file));
-    }
-
-    if (reader == nullptr || reader->numChannels == 0 || reader->bitsPerSample <= 0)
-        return nullptr;
-
-    // A header may claim more frames than its bytes hold.
-    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) reader->numChannels * reader->bitsPerSample / 8);
-    const auto frames = juce::jmin (reader->lengthInSamples, sourceBytes / bytesPerFrame);
+    juce::int64 frames = 0;
+    const auto reader = openWavSource (source, frames);
 
     // Grains are cut at positions modulo (frames - grain length).
-    if (frames <= grainLength || frames > maximumSourceFrames)
+    if (reader == nullptr || frames <= grainLength || frames > maximumSourceFrames)
         return nullptr;
 
     const int n = (int) frames;

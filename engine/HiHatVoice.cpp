@@ -51,8 +51,7 @@ HiHatVoice::~HiHatVoice()
 
 float HiHatVoice::p (int index) const noexcept
 {
-    const auto value = slotParameters[index].load();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return knobValue (slotParameters[index].load());
 }
 
 void HiHatVoice::setDefaults()

@@ -1,6 +1,5 @@
 #include "engine/ThumpPlayer.h"
 
-#include "core/OutsidePaths.h"
 #include "core/ProcessWide.h"
 #include "engine/ThumpLibrary.h"
 #include "engine/VoiceHelpers.h"
@@ -46,41 +45,15 @@ double ThumpPlayer::colourKnob() const noexcept
 //==============================================================================
 std::shared_ptr<const juce::AudioBuffer<float>> ThumpPlayer::readWav (const ThumpData& source)
 {
-    juce::AudioFormatManager manager;
-    registerWavFormat (manager);
+    juce::int64 available = 0;
+    const auto reader = openWavSource (source, available);
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 sourceBytes = 0;
-
-    if (source.data != nullptr && source.size > 0)
-    {
-        sourceBytes = source.size;
-        reader.reset (manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (source.data, (size_t) source.size, false)));
-    }
-    else if (! source.path.empty())
-    {
-        // Paths come from state documents too: one written on another system
-        // is not absolute here and counts as missing.
-        if (! isOutsideRegularFile (source.path))
-            return nullptr;
-
-        const juce::File file (source.path);
-
-        sourceBytes = file.getSize();
-        reader.reset (manager.createReaderFor (file));
-    }
-
-    if (reader == nullptr || reader->numChannels == 0)
+    if (reader == nullptr)
         return nullptr;
 
-    // A header may claim more frames than the source holds; never allocate
-    // for more than the bytes could carry.
-    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) reader->numChannels * (juce::int64) reader->bitsPerSample / 8);
     // Only the first milliseconds of a thump ever sound; a huge file named in a
     // document is not read whole.
-    const auto readable = juce::jlimit ((juce::int64) 0,
-                                        juce::jmin (sourceBytes / bytesPerFrame, (juce::int64) maximumFrames),
-                                        reader->lengthInSamples);
+    const auto readable = juce::jmin (available, (juce::int64) maximumFrames);
     const auto frames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(),
                                           juce::jmax (readable, (juce::int64) minimumFrames));
     const int channels = juce::jmin (2, (int) reader->numChannels);

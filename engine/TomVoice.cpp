@@ -59,8 +59,7 @@ TomVoice::TomVoice (ParamValue* parametersToUse, int slotIndex, std::string name
 
 float TomVoice::p (int index) const noexcept
 {
-    const auto value = slotParameters[index].load();
-    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, (float) value) : 0.0f;
+    return knobValue (slotParameters[index].load());
 }
 
 void TomVoice::setDefaults()
@@ -140,11 +139,8 @@ void TomVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
     for (auto& unit : distortion)
         unit.setAmount (p (kTomDist));
 
-    for (int c = 0; c < 2; ++c)
-    {
-        limiterGain[c] = 1.0f;
-        limiterHold[c] = 0;
-    }
+    for (auto& unit : limiter)
+        unit.reset();
 }
 
 void TomVoice::updateDecayCoefficient()
@@ -274,43 +270,10 @@ void TomVoice::finishChannels (int channels, int numSamples, ThreeBandEq* equali
             equalisers[c].process (work, numSamples, eqKnobs[0], eqKnobs[1], eqKnobs[2]);
 
         distortion[c].process (work, numSamples, distType);
-        limit (c, work, numSamples);
+        limiter[c].process (work, numSamples, voiceLimiterHold, 0.01f, 0.000625f);
     }
 }
 
-// Instant attack at full scale; the gain holds for the first half of the
-// hold, recovers slowly in the second half and quickly after it.
-void TomVoice::limit (int c, float* samples, int numSamples) noexcept
-{
-    const int hold = voiceLimiterHold;
-    float gain = limiterGain[c];
-    int counter = limiterHold[c];
-
-    for (int j = 0; j < numSamples; ++j)
-    {
-        counter = juce::jmax (counter - 1, 0);
-
-        if (counter <= 0)
-            gain += (1.0f - gain) * 0.01f;
-        else if (counter < hold / 2)
-            gain += (1.0f - gain) * 0.000625f;
-
-        const float x = samples[j];
-        const float level = std::abs (x);
-
-        if (level > 1.0f && gain > 1.0f / level)
-        {
-            gain = 1.0f / level;
-            counter = hold;
-        }
-
-        // A gain of exactly 1 / |x| can round a hair above full scale.
-        samples[j] = juce::jlimit (-1.0f, 1.0f, x * gain);
-    }
-
-    limiterGain[c] = gain;
-    limiterHold[c] = counter;
-}
 
 // A mono note renders channel 0 only and plays it on both outputs.
 void TomVoice::writeOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples)

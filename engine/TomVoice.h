@@ -82,7 +82,6 @@ protected:
     // the low, mid and high knobs), distortion and limiter over channels
     // [0, channels).
     void finishChannels (int channels, int numSamples, ThreeBandEq* equalisers = nullptr, const float* eqKnobs = nullptr);
-    void limit (int c, float* samples, int numSamples) noexcept;
     void writeOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples);
 
     float uniform() noexcept { return (float) noise.next(); }
@@ -101,8 +100,7 @@ protected:
     juce::AudioBuffer<float> workBuffer { 2, maxBlock };
     juce::AudioBuffer<float> noiseBuffer { 2, maxBlock };
     float phase[2][3] {}, increment[2][3] {};
-    float limiterGain[2] { 1.0f, 1.0f };
-    int limiterHold[2] {};
+    HoldingLimiter limiter[2];
     float velocityGainForNote = 1.0f;
     Random15 noise;
 };

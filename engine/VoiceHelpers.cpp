@@ -1,6 +1,8 @@
 #include "engine/VoiceHelpers.h"
 
+#include "core/OutsidePaths.h"
 #include "core/ProcessWide.h"
+#include "engine/ThumpData.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -118,6 +120,65 @@ bool normaliseBuffer (juce::AudioBuffer<float>& buffer)
 void registerWavFormat (juce::AudioFormatManager& manager)
 {
     manager.registerFormat (new juce::WavAudioFormat(), true);
+}
+
+std::unique_ptr<juce::AudioFormatReader> openWavSource (const ThumpData& source, juce::int64& frames)
+{
+    frames = 0;
+    juce::AudioFormatManager manager;
+    registerWavFormat (manager);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::int64 sourceBytes = 0;
+
+    if (source.data != nullptr && source.size > 0)
+    {
+        sourceBytes = source.size;
+        reader.reset (manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (source.data, (size_t) source.size, false)));
+    }
+    else if (! source.path.empty())
+    {
+        // Paths come from state documents too: one written on another system
+        // is not absolute here and counts as missing.
+        if (! isOutsideRegularFile (source.path))
+            return nullptr;
+
+        const juce::File file (source.path);
+        sourceBytes = file.getSize();
+        reader.reset (manager.createReaderFor (file));
+    }
+
+    if (reader == nullptr || reader->numChannels == 0)
+        return nullptr;
+
+    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) reader->numChannels * (juce::int64) reader->bitsPerSample / 8);
+    frames = juce::jlimit ((juce::int64) 0, sourceBytes / bytesPerFrame, reader->lengthInSamples);
+    return reader;
+}
+
+void HoldingLimiter::process (float* samples, int count, int hold, float fastRelease, float slowRelease) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        counter = juce::jmax (counter - 1, 0);
+
+        if (counter <= 0)
+            gain += (1.0f - gain) * fastRelease;
+        else if (counter < hold / 2)
+            gain += (1.0f - gain) * slowRelease;
+
+        const float x = samples[i];
+        const float level = std::abs (x);
+
+        if (level > 1.0f && gain > 1.0f / level)
+        {
+            gain = 1.0f / level;
+            counter = hold;
+        }
+
+        // A gain of exactly 1 / |x| can round a hair above full scale.
+        samples[i] = juce::jlimit (-1.0f, 1.0f, x * gain);
+    }
 }
 
 float noteFrequencyAbove (float hz, int& note) noexcept

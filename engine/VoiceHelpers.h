@@ -3,9 +3,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
-namespace juce { class AudioFormatManager; }
+namespace juce { class AudioFormatManager; class AudioFormatReader; }
+class ThumpData;
 
 constexpr int kMetallicWavetableSize = 1024;
 
@@ -38,6 +40,31 @@ bool normaliseBuffer (juce::AudioBuffer<float>& buffer);
 
 // Loaders register only this format, so that nothing but WAV can be opened.
 void registerWavFormat (juce::AudioFormatManager& manager);
+
+// A WAV reader over a source's bytes (not copied), or else its file when the
+// path names an existing regular file by an absolute path; null when neither
+// reads as WAV. frames is what the reader can deliver: a header may claim
+// more than its bytes hold, and nothing is to be allocated for those.
+std::unique_ptr<juce::AudioFormatReader> openWavSource (const ThumpData& source, juce::int64& frames);
+
+// A knob's value held to [0, 1]; stored documents may carry anything, and
+// the voices' curves take powers and roots of it. Not a number reads as 0.
+inline float knobValue (double value) noexcept
+{
+    return value >= 0.0 ? (value <= 1.0 ? (float) value : 1.0f) : 0.0f;
+}
+
+// An instant-attack limiter at full scale whose gain holds for a while: it
+// recovers by slowRelease of the distance in the second half of the hold
+// and by fastRelease after it. One per channel, on the thread that renders.
+struct HoldingLimiter
+{
+    void reset() noexcept { gain = 1.0f; counter = 0; }
+    void process (float* samples, int count, int hold, float fastRelease, float slowRelease) noexcept;
+
+    float gain = 1.0f;
+    int counter = 0;
+};
 
 // The first entry of noteFrequencies above hz, with its note; entry 0 and note
 // 0 when none is above.

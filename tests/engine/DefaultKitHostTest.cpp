@@ -29,15 +29,6 @@ namespace
     {
         return dsptest::rms (out.getReadPointer (slotChannel (slot)) + from, to - from);
     }
-
-    bool allFinite (const juce::AudioBuffer<float>& out)
-    {
-        for (int ch = 0; ch < out.getNumChannels(); ++ch)
-            if (! dsptest::allFinite (out.getReadPointer (ch), out.getNumSamples()))
-                return false;
-
-        return true;
-    }
 }
 
 TEST (DefaultKitThroughTheHost, EveryNoteOfTheKitSoundsOnItsSlotAndInTheMainMix)
@@ -47,7 +38,7 @@ TEST (DefaultKitThroughTheHost, EveryNoteOfTheKitSoundsOnItsSlotAndInTheMainMix)
         enginetest::Engine engine;
         const auto out = engine.host.render (22050, { enginetest::noteAt (0, c.note) });
 
-        EXPECT_TRUE (allFinite (out)) << c.note;
+        EXPECT_TRUE (dsptest::allFinite (out)) << c.note;
         EXPECT_GT (slotRms (out, c.slot, 0, 4410), 0.01) << "note " << c.note << " slot " << c.slot;
         EXPECT_GT (dsptest::rms (out.getReadPointer (0), 4410), 0.005) << "main mix, note " << c.note;
 

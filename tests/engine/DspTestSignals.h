@@ -50,6 +50,15 @@ namespace dsptest
         return true;
     }
 
+    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            if (! allFinite (buffer.getReadPointer (ch), buffer.getNumSamples()))
+                return false;
+
+        return true;
+    }
+
     // The same signal on both channels of a stereo buffer.
     inline juce::AudioBuffer<float> stereo (const std::vector<float>& samples)
     {

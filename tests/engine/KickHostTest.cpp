@@ -53,15 +53,6 @@ namespace
             return kickBuffer->length.load();
         }
     };
-
-    bool allOutputsFinite (const juce::AudioBuffer<float>& out)
-    {
-        for (int ch = 0; ch < out.getNumChannels(); ++ch)
-            if (! KickMeasure::allFinite (out.getReadPointer (ch), out.getNumSamples()))
-                return false;
-
-        return true;
-    }
 }
 
 TEST (KickThroughTheHost, APlayedKickGlidesDownAndDecaysToSilence)
@@ -131,7 +122,7 @@ TEST (KickThroughTheHost, RapidNotesStayFiniteAndBounded)
             midi.push_back ({ note * 441, TestHost::noteOn (slot) });
 
     const auto out = k.host.render (2 * 44100, midi);
-    ASSERT_TRUE (allOutputsFinite (out));
+    ASSERT_TRUE (dsptest::allFinite (out));
 
     EXPECT_LE (out.getMagnitude (0, 0, out.getNumSamples()), 1.0f + 1e-6f) << "the output limiter's ceiling";
     EXPECT_LE (out.getMagnitude (1, 0, out.getNumSamples()), 1.0f + 1e-6f);
