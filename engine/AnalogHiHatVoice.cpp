@@ -12,7 +12,6 @@ AnalogHiHatVoice::AnalogHiHatVoice (ParamValue* parametersToUse, int slotIndex, 
     : name (std::move (nameToUse)),
       parameters (parametersToUse),
       slotParameters (parametersToUse + blockStart (slotIndex)),
-      slot (slotIndex),
       bank (std::move (bankToUse))
 {
     setSampleRate (currentSampleRateFloat.load());

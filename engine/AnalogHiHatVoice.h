@@ -66,7 +66,6 @@ private:
     ParamValue* parameters;
     ParamValue* slotParameters;
     int holdCounter = 0;
-    int slot;
     bool open = true;
     float sampleRate = 44100.0f;
     float holdFactor = 0.0f, decayFactor = 0.0f, releaseFactor = 0.0f, fastReleaseFactor = 0.0f;

@@ -24,9 +24,7 @@ const std::array<int, AnalogHihatBuffer::numPairs> AnalogHihatBuffer::carrierSte
 const std::array<int, AnalogHihatBuffer::numPairs> AnalogHihatBuffer::modulatorSteps { 1699, 2819, 821, 1151, 1283, 953, 1231, 1657, 2377, 743 };
 
 AnalogHihatBuffer::AnalogHihatBuffer (ParamValue* parametersToUse, int slotIndex)
-    : parameters (parametersToUse),
-      slotParameters (parametersToUse + blockStart (slotIndex)),
-      slot (slotIndex),
+    : slotParameters (parametersToUse + blockStart (slotIndex)),
       random (bankSeeds.fetch_add (40503u))
 {
     buildWavetables();

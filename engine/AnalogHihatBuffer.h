@@ -63,9 +63,7 @@ private:
 
     juce::AudioBuffer<float> output { 2, maxBlock };
     bool busy = false;
-    ParamValue* parameters;
     ParamValue* slotParameters;
-    int slot;
     // Phases in fixed point, 2^22 per table step: the table index is the
     // top ten bits, so every lookup is inside the table and the phases wrap
     // by themselves.

@@ -254,7 +254,7 @@ std::unique_ptr<GranularBuffer::Texture> GranularBuffer::buildTexture (const Sou
 
     while (writePosition < length - grainSize)
     {
-        readPosition = (int) ((juce::int64) (grainSize * advance + readPosition) % positions);
+        readPosition = (int) ((juce::int64) ((double) grainSize * advance + readPosition) % positions);
 
         bool cut = makeGrain (source, readPosition, grain);
 

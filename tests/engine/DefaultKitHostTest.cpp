@@ -63,7 +63,10 @@ TEST (DefaultKitThroughTheHost, TheSlotsBuildTheirRealVoices)
 
     for (const int slot : { 5, 6, 7 })
         for (const auto& voice : synth.getDrumSlot (slot).getVoices())
-            EXPECT_EQ (typeid (*voice), typeid (TomVoice)) << slot;
+        {
+            const auto& tom = *voice;
+            EXPECT_EQ (typeid (tom), typeid (TomVoice)) << slot;
+        }
 
     for (const auto& voice : synth.getDrumSlot (8).getVoices())
         EXPECT_NE (dynamic_cast<SnareVoice*> (voice.get()), nullptr);

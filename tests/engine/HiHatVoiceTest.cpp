@@ -191,16 +191,27 @@ TEST (HiHatVoice, SpectrumAndDecayHoldAtEverySampleRate)
 
     for (const double rate : { 44100.0, 22050.0, 32000.0, 48000.0, 88200.0, 96000.0, 192000.0 })
     {
-        HatRig hat (rate);
-        hat.p (kHiHatClosedDecay) = 0.5;
-        hat.p (kHiHatClosedDecayRandom) = 0.0;
-        hat.p (kHiHatNoise) = 0.0;
-        hat.p (kHiHatGrainMix) = 0.0;
-        hat.p (kHiHatStereo) = 0.0;
+        const auto note = [rate] (bool open)
+        {
+            HatRig hat (rate);
+            hat.p (kHiHatOpenDecay) = 0.5;
+            hat.p (kHiHatOpenDecayRandom) = 0.0;
+            hat.p (kHiHatClosedDecay) = 0.5;
+            hat.p (kHiHatClosedDecayRandom) = 0.0;
+            hat.p (kHiHatNoise) = 0.0;
+            hat.p (kHiHatGrainMix) = 0.0;
+            hat.p (kHiHatStereo) = 0.0;
+            return hat.play (1.0, open);
+        };
 
-        const auto out = hat.play (1.0, false);
-        const double centroid = voicetest::spectralCentroid (out.channel (0), 0, (int) (0.05 * rate), rate, 1000.0, 10000.0);
-        const double decay = voicetest::decayTime (out, 0, 0.05, rate);
+        const auto ringing = note (true);
+        double centroid = 0.0;
+
+        for (int window = 0; window < 6; ++window)
+            centroid += voicetest::spectralCentroid (ringing.channel (0), (int) (window * 0.05 * rate), (int) ((window + 1) * 0.05 * rate),
+                                                     rate, 1000.0, 10000.0) / 6.0;
+
+        const double decay = voicetest::decayTime (note (false), 0, 0.05, rate);
 
         if (referenceCentroid == 0.0)
         {
@@ -208,12 +219,14 @@ TEST (HiHatVoice, SpectrumAndDecayHoldAtEverySampleRate)
             referenceDecay = decay;
         }
 
-        EXPECT_NEAR (centroid / referenceCentroid, 1.0, 0.06) << rate;
+        // Below 44.1 kHz the bank's highest partials fold back at another
+        // place; a bank stepping once per sample would be far lower (5.6
+        // semitones at 32 kHz, an octave at 22.05 kHz).
+        EXPECT_NEAR (centroid / referenceCentroid, 1.0, 0.08) << rate;
         EXPECT_NEAR (decay, referenceDecay, 0.015) << rate;
     }
 }
 
-// Cymbal mode moves the bank's noise band and its high-pass down.
 TEST (CymbalVoice, TheCymbalSoundsDarkerThanTheHiHat)
 {
     HatRig hat;
@@ -225,19 +238,29 @@ TEST (CymbalVoice, TheCymbalSoundsDarkerThanTheHiHat)
         block[kHiHatAnalogMix] = 0.0;
         block[kHiHatNoiseMix] = 1.0;
         block[kHiHatNoise] = 1.0;
-        block[kHiHatNoiseColor] = 0.65;
+        block[kHiHatNoiseColor] = 0.0;
         block[kHiHatStereo] = 0.0;
     }
 
     const auto hatOut = hat.play (0.5, true);
     const auto cymbalOut = cymbal.play (0.5);
 
-    const double hatCentroid = voicetest::spectralCentroid (hatOut.channel (0), 0, 8192, 44100.0, 300.0, 20000.0, 100.0);
-    const double cymbalCentroid = voicetest::spectralCentroid (cymbalOut.channel (0), 0, 8192, 44100.0, 300.0, 20000.0, 100.0);
+    const auto centroid = [] (const voicetest::Rendered& out)
+    {
+        double sum = 0.0;
+
+        for (int window = 0; window < 4; ++window)
+            sum += voicetest::spectralCentroid (out.channel (0), window * 4096, (window + 1) * 4096, 44100.0, 300.0, 20000.0, 100.0);
+
+        return sum / 4.0;
+    };
+
+    const double hatCentroid = centroid (hatOut);
+    const double cymbalCentroid = centroid (cymbalOut);
 
     EXPECT_TRUE (cymbal.bank->isCymbalMode());
     EXPECT_FALSE (hat.bank->isCymbalMode());
-    EXPECT_LT (cymbalCentroid, 0.92 * hatCentroid);
+    EXPECT_LT (cymbalCentroid, 0.85 * hatCentroid);
 }
 
 TEST (CymbalVoice, TheCymbalsOnsetIsSofterThanTheHiHats)
