@@ -2,6 +2,7 @@
 
 #include "core/ProcessWide.h"
 #include "engine/ThumpLibrary.h"
+#include "engine/WavReading.h"
 #include "engine/VoiceHelpers.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -201,11 +202,16 @@ std::unique_ptr<GranularBuffer::Source> GranularBuffer::readSource (const ThumpD
     if (source.data == nullptr || source.size <= 0)
         fileLock = std::make_unique<juce::ScopedLock> (fileLoadingLock);
 
-    juce::int64 frames = 0;
-    const auto reader = openWavSource (source, frames);
+    juce::int64 sourceBytes = 0;
+    const auto reader = openWavSource (source, sourceBytes);
+
+    if (reader == nullptr || reader->numChannels == 0)
+        return nullptr;
 
     // Grains are cut at positions modulo (frames - grain length).
-    if (reader == nullptr || frames <= grainLength || frames > maximumSourceFrames)
+    const auto frames = wavFramesAvailable (*reader, sourceBytes);
+
+    if (frames <= grainLength || frames > maximumSourceFrames)
         return nullptr;
 
     const int n = (int) frames;

@@ -2,6 +2,7 @@
 
 #include "core/ProcessWide.h"
 #include "engine/ThumpLibrary.h"
+#include "engine/WavReading.h"
 #include "engine/VoiceHelpers.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -45,15 +46,15 @@ double ThumpPlayer::colourKnob() const noexcept
 //==============================================================================
 std::shared_ptr<const juce::AudioBuffer<float>> ThumpPlayer::readWav (const ThumpData& source)
 {
-    juce::int64 available = 0;
-    const auto reader = openWavSource (source, available);
+    juce::int64 sourceBytes = 0;
+    const auto reader = openWavSource (source, sourceBytes);
 
-    if (reader == nullptr)
+    if (reader == nullptr || reader->numChannels == 0)
         return nullptr;
 
     // Only the first milliseconds of a thump ever sound; a huge file named in a
     // document is not read whole.
-    const auto readable = juce::jmin (available, (juce::int64) maximumFrames);
+    const auto readable = juce::jmin (wavFramesAvailable (*reader, sourceBytes), (juce::int64) maximumFrames);
     const auto frames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(),
                                           juce::jmax (readable, (juce::int64) minimumFrames));
     const int channels = juce::jmin (2, (int) reader->numChannels);

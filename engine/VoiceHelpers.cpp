@@ -1,8 +1,6 @@
 #include "engine/VoiceHelpers.h"
 
-#include "core/OutsidePaths.h"
 #include "core/ProcessWide.h"
-#include "engine/ThumpData.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -120,40 +118,6 @@ bool normaliseBuffer (juce::AudioBuffer<float>& buffer)
 void registerWavFormat (juce::AudioFormatManager& manager)
 {
     manager.registerFormat (new juce::WavAudioFormat(), true);
-}
-
-std::unique_ptr<juce::AudioFormatReader> openWavSource (const ThumpData& source, juce::int64& frames)
-{
-    frames = 0;
-    juce::AudioFormatManager manager;
-    registerWavFormat (manager);
-
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 sourceBytes = 0;
-
-    if (source.data != nullptr && source.size > 0)
-    {
-        sourceBytes = source.size;
-        reader.reset (manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (source.data, (size_t) source.size, false)));
-    }
-    else if (! source.path.empty())
-    {
-        // Paths come from state documents too: one written on another system
-        // is not absolute here and counts as missing.
-        if (! isOutsideRegularFile (source.path))
-            return nullptr;
-
-        const juce::File file (source.path);
-        sourceBytes = file.getSize();
-        reader.reset (manager.createReaderFor (file));
-    }
-
-    if (reader == nullptr || reader->numChannels == 0)
-        return nullptr;
-
-    const auto bytesPerFrame = juce::jmax ((juce::int64) 1, (juce::int64) reader->numChannels * (juce::int64) reader->bitsPerSample / 8);
-    frames = juce::jlimit ((juce::int64) 0, sourceBytes / bytesPerFrame, reader->lengthInSamples);
-    return reader;
 }
 
 void HoldingLimiter::process (float* samples, int count, int hold, float fastRelease, float slowRelease) noexcept

@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace juce { class AudioFormatManager; class AudioFormatReader; }
-class ThumpData;
+namespace juce { class AudioFormatManager; }
 
 constexpr int kMetallicWavetableSize = 1024;
 
@@ -40,12 +39,6 @@ bool normaliseBuffer (juce::AudioBuffer<float>& buffer);
 
 // Loaders register only this format, so that nothing but WAV can be opened.
 void registerWavFormat (juce::AudioFormatManager& manager);
-
-// A WAV reader over a source's bytes (not copied), or else its file when the
-// path names an existing regular file by an absolute path; null when neither
-// reads as WAV. frames is what the reader can deliver: a header may claim
-// more than its bytes hold, and nothing is to be allocated for those.
-std::unique_ptr<juce::AudioFormatReader> openWavSource (const ThumpData& source, juce::int64& frames);
 
 // A knob's value held to [0, 1]; stored documents may carry anything, and
 // the voices' curves take powers and roots of it. Not a number reads as 0.

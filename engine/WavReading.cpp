@@ -28,3 +28,8 @@ juce::int64 wavBytesPerFrame (const juce::AudioFormatReader& reader) noexcept
 {
     return juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels * (juce::int64) ((reader.bitsPerSample + 7) / 8));
 }
+
+juce::int64 wavFramesAvailable (const juce::AudioFormatReader& reader, juce::int64 sourceBytes) noexcept
+{
+    return juce::jlimit ((juce::int64) 0, sourceBytes / wavBytesPerFrame (reader), reader.lengthInSamples);
+}

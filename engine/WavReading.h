@@ -15,3 +15,7 @@ std::unique_ptr<juce::AudioFormatReader> openWavSource (const ThumpData& source,
 
 // The bytes one frame of the reader's data takes, at least 1.
 juce::int64 wavBytesPerFrame (const juce::AudioFormatReader& reader) noexcept;
+
+// The frames a reader over a source of that many bytes can deliver: a header
+// may claim more than the bytes hold, and nothing is to be allocated for those.
+juce::int64 wavFramesAvailable (const juce::AudioFormatReader& reader, juce::int64 sourceBytes) noexcept;
