@@ -535,3 +535,36 @@ TEST_F (EditorTest, ScreenshotsOfTheRealEditorAt100And50Percent)
         host.closeEditor();
     }
 }
+
+TEST_F (EditorTest, ClosingTheEditorUnderAnOpenSettingsMenuDropsItsResult)
+{
+    setStoredSize (100);
+    TestHost host;
+    host.prepare (44100.0, 512);
+    auto* editor = open (host);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    tick (*editor);
+
+    auto* page = editor->getShownPage();
+    ASSERT_NE (page, nullptr);
+
+    // A right press on the page opens the popup, drawn with the editor's look-and-feel.
+    const auto centre = juce::Point<float> (430.0f, 580.0f);
+    page->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                       juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0, 0, 0, 0,
+                                       page, page, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1,
+                                       false));
+    // The menu's window joins the editor's on the desktop.
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_TRUE (TestHost::pumpMessagesUntil ([&] { return desktop.getNumComponents() > 1; }, 2000));
+
+    const auto styleBefore = host.tymba().getSettings().getIntValue (SettingsKeys::knobSliderStyle, 7);
+    editor->removeFromDesktop();
+    host.closeEditor();
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpFor (100);
+    EXPECT_EQ (desktop.getNumComponents(), 0);
+    EXPECT_EQ (host.tymba().getSettings().getIntValue (SettingsKeys::knobSliderStyle, 7), styleBefore);
+}
