@@ -516,6 +516,12 @@ void GuiPage::onEvent (int id, int value)
         handleLookChanged (id, value);
 }
 
+void GuiPage::parentHierarchyChanged()
+{
+    if (! destroying.load())
+        Colorable::parentHierarchyChanged();
+}
+
 void GuiPage::requestPendingWork()
 {
     // Off the message thread nothing may post or wait: the page's timer

@@ -134,6 +134,8 @@ public:
     void drawPageBackground (juce::Graphics& g);
 
     void onEvent (int id, int value) override;
+    // A page being torn down stays deaf when it leaves its parent.
+    void parentHierarchyChanged() override;
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;

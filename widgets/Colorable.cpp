@@ -8,6 +8,9 @@ Colorable::Colorable (const juce::String& widgetName, std::shared_ptr<EventAggre
     jassert (aggregator != nullptr);
     EventListener::name = ("Colorable" + widgetName).toStdString();
 
+    // Skipped by every delivery until it is whole (see parentHierarchyChanged).
+    enabled = false;
+
     if (aggregator != nullptr)
         aggregator->subscribe (kEventRefreshGui, this);
 }
@@ -15,6 +18,13 @@ Colorable::Colorable (const juce::String& widgetName, std::shared_ptr<EventAggre
 Colorable::~Colorable()
 {
     stopListening();
+}
+
+void Colorable::parentHierarchyChanged()
+{
+    // Joining a parent happens on the message thread once construction is over.
+    if (getParentComponent() != nullptr)
+        listenNow();
 }
 
 SalviroLookAndFeel* Colorable::getSalviroLookAndFeel()

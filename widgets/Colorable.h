@@ -19,6 +19,12 @@ class SalviroLookAndFeel;
 // everything else is message thread. A subclass that overrides onEvent, or that
 // another thread may deliver to while it is destroyed, calls stopListening()
 // first thing in its own destructor.
+//
+// Deliveries start once the widget is whole: it is subscribed from its
+// constructor but skipped by the bus (its enabled flag is off) until it joins
+// a parent, or until listenNow() for one that never does. A delivery from
+// another thread into an object whose derived parts are still being built
+// would otherwise call into them.
 class Colorable : public juce::Component,
                   public EventListener
 {
@@ -44,6 +50,10 @@ public:
 
     // kEventRefreshGui with a value of 1 or more repaints from any thread.
     void onEvent (int id, int value) override;
+
+    // Message thread, after construction: lets the bus deliver to it.
+    void listenNow() noexcept { enabled = true; }
+    void parentHierarchyChanged() override;
 
 protected:
     juce::Colour schemeColour (int role) { return getColourScheme()[role]; }

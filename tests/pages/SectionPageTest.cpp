@@ -30,6 +30,7 @@ struct SectionPageTest : ::testing::Test
     {
         page = std::make_unique<SectionPage> (parts.context(), "TestPage", kSlot);
         page->setBounds (0, 0, 460, 600);
+        page->listenNow();
         parts.host.takeEdits();
     }
 
@@ -180,6 +181,7 @@ TEST_F (SectionPageTest, APageBeingDestroyedIgnoresEventsFromOtherThreads)
     for (int round = 0; round < 30; ++round)
     {
         page = std::make_unique<SectionPage> (parts.context(), "TestPage", kSlot);
+        page->listenNow();
 
         for (int p = 0; p < 20; ++p)
             page->addKnob (10, 10, p, "k", 30, 0, false, kBase);
@@ -212,6 +214,7 @@ TEST_F (SectionPageTest, AChoiceTheUserStepsIsWrittenAfterTheDeliveryAndOnlyForI
 
     // A page of the next slot hears the same event.
     auto neighbour = std::make_unique<SectionPage> (parts.context(), "Neighbour", kSlot + 1);
+    neighbour->listenNow();
     neighbour->addMultiChoice (10, 10, 90, 20, texts, texts, (kSlot + 1) * 50);
     parts.host.takeEdits();
 

@@ -47,6 +47,7 @@ struct SettingsMenuTest : ::testing::Test
     void SetUp() override
     {
         page = std::make_unique<SectionPage> (parts.context(), "MenuPage", 0);
+        page->listenNow();
 
         for (int p = 0; p < 4; ++p)
             page->addKnob (20 + 50 * p, 20, p, "knob", 40, 0, false, 0);

@@ -33,6 +33,7 @@ TEST (ColorableTest, RefreshOfOneRepaintsAndZeroDoesNot)
     auto bus = makeBus();
     Swatch swatch ("swatch", bus);
     EXPECT_TRUE (bus->isSubscribed (kEventRefreshGui, &swatch));
+    swatch.listenNow();
 
     publishFromAnotherThread (*bus, kEventRefreshGui, 0);
     EXPECT_FALSE (swatch.isRepaintPending());
@@ -51,6 +52,22 @@ TEST (ColorableTest, RefreshOfOneRepaintsAndZeroDoesNot)
 
     publishFromAnotherThread (*bus, kEventParameterChanged, 1);
     EXPECT_FALSE (swatch.isRepaintPending());
+}
+
+TEST (ColorableTest, NothingIsDeliveredBeforeTheWidgetJoinsAParent)
+{
+    auto bus = makeBus();
+    Swatch swatch ("swatch", bus);
+
+    // Subscribed, but a delivery now could reach parts still being built.
+    publishFromAnotherThread (*bus, kEventRefreshGui, 1);
+    EXPECT_FALSE (swatch.isRepaintPending());
+
+    juce::Component parent;
+    parent.addChildComponent (swatch);
+    publishFromAnotherThread (*bus, kEventRefreshGui, 1);
+    EXPECT_TRUE (swatch.isRepaintPending());
+    parent.removeChildComponent (&swatch);
 }
 
 TEST (ColorableTest, DestructionEndsTheSubscription)

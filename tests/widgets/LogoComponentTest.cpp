@@ -33,6 +33,8 @@ namespace
             logo = std::make_unique<LogoComponent> ("logo", &timer, slot, &layout, bus,
                                                     std::make_shared<juce::Font> (29.0f), std::make_shared<juce::Font> (9.0f));
             logo->setBounds (200, 410, 220, 80);
+            // Alone, without the page it would join.
+            logo->listenNow();
         }
 
         void press (juce::ModifierKeys mods)
