@@ -1,5 +1,10 @@
 #include "EngineFixture.h"
+#include "engine/DrumSlot.h"
+#include "engine/MorviVoice.h"
+#include "engine/SamplePlayerVoice.h"
+#include "engine/instruments/MorviInstrument.h"
 #include "testhost/AllocationCounter.h"
+#include "tests/engine/WavFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +62,83 @@ TEST (RealTime, TheAllocationCounterSeesAnAllocation)
         delete p;
     }
     EXPECT_EQ (allocationCounter::allocationsOnThisThread(), 1);
+}
+
+// The curve instruments hand their baked curves and prepared sample buffers
+// over at note starts: taking them over, a rate change arriving on the audio
+// thread and a sample swapped between notes never allocate there.
+TEST (RealTime, CurveInstrumentsTakeTheirWorkOverWithoutAllocating)
+{
+    constexpr int sampleSlot = 4, morviSlot = 6;
+    TestHost host;
+    host.useAllBuses();
+    host.tymba().state().slotLayout.types[sampleSlot] = kSample;
+    host.tymba().state().slotLayout.types[morviSlot] = kMorvi;
+    host.prepare (44100.0, 512);
+
+    auto synthesizer = host.tymba().getSynthesizer();
+    auto& samples = synthesizer->getDrumSlot (sampleSlot);
+    auto& morvi = synthesizer->getDrumSlot (morviSlot);
+    auto buffers = samples.getSamplePlayerVoice()->getBuffers();
+    const auto morviVoices = MorviInstrument::objectsOf (morvi)->voices;
+
+    const auto wav = makeWav (makeDc (20000, 0.5f), 44100.0);
+    ThumpData sample;
+    ThumpData (wav.getData(), (int) wav.getSize(), "dc", {}).copyTo (sample);
+    samples.setSample (sample);
+
+    const std::vector<TestHost::Midi> notes { { 0, TestHost::noteOn (host.tymba().state().slotLayout.noteOffsets[sampleSlot]) },
+                                              { 3, TestHost::noteOn (host.tymba().state().slotLayout.noteOffsets[morviSlot]) } };
+
+    for (int block = 0; block < 4; ++block)
+        host.process (512, notes);
+
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        // Message-thread work between the blocks: curve edits, a new sample.
+        buffers->getCurveArea()[CurveRecord::index (1, CurveRecord::y)] = 0.1 * round;
+        buffers->curveChanged (false);
+
+        for (auto& voice : morviVoices)
+        {
+            voice->setLength (0.1f + 0.05f * (float) round);
+            voice->reRenderPitch();
+        }
+
+        if (round == 3)
+        {
+            const auto other = makeWav (makeDc (7000, 0.25f), 44100.0);
+            ThumpData (other.getData(), (int) other.getSize(), "dc2", {}).copyTo (sample);
+            samples.setSample (sample);
+        }
+
+        ASSERT_TRUE (buffers->waitForCurve (20000));
+
+        for (auto& voice : morviVoices)
+            ASSERT_TRUE (voice->getAmplitudeEnvelope().waitForBackgroundBakes (20000)
+                         && voice->getPitchEnvelope().waitForBackgroundBakes (20000));
+
+        if (round == 5)
+        {
+            samples.requestSampleRateUpdate();
+            morvi.requestSampleRateUpdate();
+        }
+
+        host.countAudioThreadAllocations (true);
+        float samplePeak = 0.0f, morviPeak = 0.0f;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            const auto& out = host.process (512, block % 4 == 0 ? notes : std::vector<TestHost::Midi> {});
+            samplePeak = juce::jmax (samplePeak, out.getMagnitude ((kFirstSlotOutputBus + sampleSlot) * 2, 0, 512));
+            morviPeak = juce::jmax (morviPeak, out.getMagnitude ((kFirstSlotOutputBus + morviSlot) * 2, 0, 512));
+        }
+
+        EXPECT_EQ (host.audioThreadAllocations(), 0);
+        host.countAudioThreadAllocations (false);
+        EXPECT_GT (samplePeak, 0.1f) << "the sample slot played";
+        EXPECT_GT (morviPeak, 0.1f) << "the spline-drawn drum played";
+    }
 }

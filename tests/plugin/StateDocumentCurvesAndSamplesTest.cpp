@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The curves and samples of a state document, through the whole plug-in and
 // its real engine: what one instance saves, another plays.
 namespace
@@ -164,4 +166,35 @@ TEST (StateDocumentCurvesAndSamples, DrawnCurvesAndTheLengthOfASplineDrawnDrumCo
     EXPECT_EQ (lastSounding (out), 440);
     EXPECT_NEAR (dsptest::peak (out.getReadPointer (0), 441), 0.5f, 0.01f);
     EXPECT_TRUE (dsptest::allFinite (out.getReadPointer (0), 4096));
+}
+
+// The voices are built and take their length while the host's first
+// preparation sets its rate: the note still lasts the length at that rate.
+TEST (StateDocumentCurvesAndSamples, ASplineDrawnDrumPreparedAt48kHzLastsItsLengthThere)
+{
+    TestHost host;
+    host.useAllBuses();
+    host.tymba().state().slotLayout.types[kMorviSlot] = kMorvi;
+    host.prepare (48000.0, 512);
+
+    auto& slot = host.tymba().getSynthesizer()->getDrumSlot (kMorviSlot);
+    const auto voices = MorviInstrument::objectsOf (slot)->voices;
+
+    // The rate change reaches the voices on the audio thread; their timers
+    // follow it on the message thread.
+    host.process (512);
+    ASSERT_TRUE (TestHost::pumpMessagesUntil ([&]
+    {
+        return std::all_of (voices.begin(), voices.end(), [] (const auto& v) { return v->getLengthInSamples() == 48240; });
+    }, waitMs));
+
+    for (auto& voice : voices)
+        ASSERT_TRUE (voice->getAmplitudeEnvelope().waitForBackgroundBakes (waitMs)
+                     && voice->getPitchEnvelope().waitForBackgroundBakes (waitMs));
+
+    const int note = host.tymba().state().slotLayout.noteOffsets[kMorviSlot];
+    const auto all = host.render (60000, { { 0, TestHost::noteOn (note) } });
+    juce::AudioBuffer<float> out (1, 60000);
+    out.copyFrom (0, 0, all, (kFirstSlotOutputBus + kMorviSlot) * 2, 0, 60000);
+    EXPECT_EQ (lastSounding (out) / 100, 48239 / 100);
 }
