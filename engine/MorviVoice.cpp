@@ -17,6 +17,15 @@ MorviVoice::MorviVoice (ParamValue* parametersToUse, int slotIndex, std::string 
 
 MorviVoice::~MorviVoice()
 {
+    stopTicking();
+}
+
+void MorviVoice::stopTicking()
+{
+    // A tick already running on the message thread finishes first; none
+    // starts afterwards.
+    const juce::ScopedLock tl (tickLock);
+    ticking = false;
     stopTimer();
     clearCallbacks();
 }
@@ -175,6 +184,11 @@ void MorviVoice::followParameters()
 
 void MorviVoice::timerCallback()
 {
+    const juce::ScopedLock tl (tickLock);
+
+    if (! ticking)
+        return;
+
     followParameters();
     ExtendedTimer::timerCallback();
 }
@@ -198,8 +212,7 @@ void MorviVoice::setDefaults()
 
 void MorviVoice::detach()
 {
-    stopTimer();
-    clearCallbacks();
+    stopTicking();
 
     const juce::ScopedLock vl (voiceLock);
     linkedVoices.clear();

@@ -106,6 +106,7 @@ private:
     void propagate (Curve curve);
     void applyLength (float seconds, bool force);
     std::vector<std::shared_ptr<MorviVoice>> linkedCopy() const;
+    void stopTicking();
     void renderChunk (float* const* outputs, int outputChannels, int start, int count, bool& ends);
 
     double* amplitudeArea = nullptr;
@@ -131,6 +132,10 @@ private:
     int noteTableLength = 0;
 
     std::atomic<bool> rateChangePending { false };
+
+    // Held by a tick, so that a voice released on another thread waits for it.
+    juce::CriticalSection tickLock;
+    bool ticking = true;
 
     // Declared last: destroyed first, so that their threads stop before the
     // rest of the voice goes.

@@ -18,8 +18,22 @@ SampleSlotBuffers::SampleSlotBuffers()
 
 SampleSlotBuffers::~SampleSlotBuffers()
 {
-    stopTimer();
+    {
+        // A tick already running on the message thread finishes first.
+        const juce::ScopedLock tl (tickLock);
+        ticking = false;
+        stopTimer();
+    }
+
     envelope.setBakeListener ({});
+}
+
+void SampleSlotBuffers::timerCallback()
+{
+    const juce::ScopedLock tl (tickLock);
+
+    if (ticking)
+        applyPendingReload();
 }
 
 int SampleSlotBuffers::convertedLength (juce::int64 sourceFrames, double sourceRate, double targetRate) noexcept

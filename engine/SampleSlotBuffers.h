@@ -110,7 +110,7 @@ private:
 
     static SampleLoadResult readSample (const ThumpData& source, double targetRate, Converted& out);
 
-    void timerCallback() override { applyPendingReload(); }
+    void timerCallback() override;
     void onBaked (const float* table, int length, juce::uint64 generation);
     std::shared_ptr<const PreparedSample> buildPlaybackLocked() const;
     void publish (std::shared_ptr<const PreparedSample> next);
@@ -129,6 +129,10 @@ private:
     std::atomic<const PreparedSample*> live { nullptr };
 
     std::atomic<bool> reloadPending { false };
+
+    // Held by a tick, so that buffers released on another thread wait for it.
+    juce::CriticalSection tickLock;
+    bool ticking = true;
 
     // Declared last: its thread stops first, while what it calls still exists.
     SplineEnvelope envelope;

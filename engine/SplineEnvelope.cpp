@@ -5,12 +5,19 @@
 #include <algorithm>
 
 SplineEnvelope::SplineEnvelope()
-    : juce::Thread ("SplineEnvelope"),
-      tableA ((size_t) maxLength, 0.0f),
-      tableB ((size_t) maxLength, 0.0f)
+    : juce::Thread ("SplineEnvelope")
 {
-    front = tableA.data();
-    back = tableB.data();
+}
+
+namespace
+{
+    float* tableFor (std::vector<float>& table, int length)
+    {
+        if ((int) table.size() < length)
+            table.resize ((size_t) length);
+
+        return table.data();
+    }
 }
 
 SplineEnvelope::~SplineEnvelope()
@@ -67,6 +74,7 @@ bool SplineEnvelope::needsRender (double* curveArea, int lengthInSamples)
 void SplineEnvelope::bakeFrontLocked (int length)
 {
     frontUsable = false;
+    front = tableFor (tables[frontIndex], length);
     renderer.render (points, front.load(), length);
     frontLength = length;
     frontUsable = true;
@@ -164,9 +172,8 @@ bool SplineEnvelope::copyRendered()
     if (! sl.isLocked() || backState != BackState::ready)
         return false;
 
-    float* const previous = front.load();
-    front = back;
-    back = previous;
+    frontIndex = 1 - frontIndex;
+    front = tables[frontIndex].data();
     frontLength = backLength;
     frontUsable = true;
     backState = BackState::empty;
@@ -206,6 +213,7 @@ void SplineEnvelope::run()
         int length = 0;
         juce::uint64 bakeGeneration = 0;
         bool haveWork = false;
+        std::vector<float>* backTable = nullptr;
 
         {
             const juce::ScopedLock sl (lock);
@@ -218,6 +226,7 @@ void SplineEnvelope::run()
                 length = backgroundLength;
                 bakeGeneration = generation;
                 backState = BackState::baking;
+                backTable = &tables[1 - frontIndex];
                 renderedSampleRate = currentSampleRateFloat.load();
             }
         }
@@ -228,6 +237,8 @@ void SplineEnvelope::run()
             continue;
         }
 
+        // No player takes this table while it bakes, so it may grow here.
+        float* const back = tableFor (*backTable, length);
         bool finished = false;
 
         {

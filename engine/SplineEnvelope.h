@@ -89,9 +89,12 @@ private:
     SplinePoints backgroundPoints;
     SplineRenderer backgroundRenderer;
 
-    std::vector<float> tableA, tableB;
+    // Each table grows to the longest length baked into it, off the audio
+    // thread: into the front one only while no player holds it, into the
+    // back one by the thread that owns it for the bake.
+    std::vector<float> tables[2];
+    int frontIndex = 0;
     std::atomic<float*> front { nullptr };
-    float* back = nullptr;
     std::atomic<int> frontLength { 0 };
     std::atomic<bool> frontUsable { false };
 
