@@ -9,7 +9,7 @@
 
 MorviVoice::MorviVoice (ParamValue* parametersToUse, int slotIndex, std::string voiceName)
     : BaseVoice (slotIndex, parametersToUse),
-      workBuffer (2, kMaxBlockSize)
+      workBuffer (1, kMaxBlockSize)
 {
     name = std::move (voiceName);
     startTimer (timerPeriodMs);
@@ -222,11 +222,8 @@ void MorviVoice::sampleRateChanged()
 {
     // Audio thread: the coefficients follow at once, the length and the
     // re-bakes on the message thread at the next tick.
-    for (int c = 0; c < 2; ++c)
-    {
-        distortion[c].setAmount (-1.0f);
-        eq[c].reset();
-    }
+    distortion.setAmount (-1.0f);
+    eq.reset();
 
     rateChangePending = true;
 }
@@ -244,11 +241,8 @@ void MorviVoice::startNote (int, float velocity, juce::SynthesiserSound*, int)
     noteSampleRate = currentSampleRateFloat.load();
     release.start (noteSampleRate);
 
-    for (int c = 0; c < 2; ++c)
-    {
-        distortion[c].setAmount (p (MorviParameter::kDist));
-        phase[c] = 0.0f;
-    }
+    distortion.setAmount (p (MorviParameter::kDist));
+    phase = 0.0f;
 
     position = 0;
     maxPitch = topPitchFromValue (slotParameters[MorviParameter::kTopPitch].load());
@@ -301,51 +295,40 @@ void MorviVoice::renderChunk (float* const* outputs, int outputChannels, int sta
     if (n <= 0)
         return;
 
-    const bool stereo = slotParameters[MorviParameter::kStereo].load() > 0.0;
-    const int channels = stereo ? 2 : 1;
+    // Both channels of a stereo note start from the same phase and follow
+    // the same tables through like units, so they are the same: the note is
+    // rendered once and written to both, mono or stereo.
     const float increment = maxPitch.load() / noteSampleRate;
     const float* pitchTable = notePitchTable + at;
     const float* amplitudeTable = noteAmplitudeTable + at;
+    float* work = workBuffer.getWritePointer (0);
+    float ph = phase;
 
-    for (int c = 0; c < channels; ++c)
+    for (int i = 0; i < n; ++i)
     {
-        float* work = workBuffer.getWritePointer (c);
-        float ph = phase[c];
+        ph += pitchTable[i] * increment;
 
-        for (int i = 0; i < n; ++i)
-        {
-            ph += pitchTable[i] * increment;
+        if (ph > 1.0f)
+            ph -= 1.0f;
+        else if (ph < 0.0f)
+            ph += 1.0f;
 
-            if (ph > 1.0f)
-                ph -= 1.0f;
-            else if (ph < 0.0f)
-                ph += 1.0f;
-
-            work[i] = std::sin (juce::MathConstants<float>::twoPi * ph);
-        }
-
-        phase[c] = ph;
-
-        juce::FloatVectorOperations::multiply (work, amplitudeTable, n);
-        const float s = release.apply (c, work, n, velocityGain);
-
-        if (s <= 0.001f && velocityGain * amplitudeTable[0] > 0.05f)
-            ends = true;
-
-        eq[c].process (work, n, p (MorviParameter::kEqLow), p (MorviParameter::kEqMid), p (MorviParameter::kEqHigh));
+        work[i] = std::sin (juce::MathConstants<float>::twoPi * ph);
     }
 
-    const double distType = slotParameters[MorviParameter::kDistType].load();
+    phase = ph;
+
+    juce::FloatVectorOperations::multiply (work, amplitudeTable, n);
+    const float s = release.apply (0, work, n, velocityGain);
+
+    if (s <= 0.001f && velocityGain * amplitudeTable[0] > 0.05f)
+        ends = true;
+
+    eq.process (work, n, p (MorviParameter::kEqLow), p (MorviParameter::kEqMid), p (MorviParameter::kEqHigh));
+    distortion.process (work, n, slotParameters[MorviParameter::kDistType].load());
 
     for (int c = 0; c < outputChannels; ++c)
-    {
-        float* work = workBuffer.getWritePointer (stereo ? c : 0);
-
-        if (c < channels)
-            distortion[c].process (work, n, distType);
-
         juce::FloatVectorOperations::add (outputs[c] + start, work, n);
-    }
 
     position = at + n;
 }

@@ -115,13 +115,13 @@ private:
     std::vector<std::shared_ptr<MorviVoice>> linkedVoices;
 
     ReleaseEnvelope release;
-    Distortion distortion[2];
-    ThreeBandEq eq[2];
+    Distortion distortion;
+    ThreeBandEq eq;
     std::atomic<int> position { 0 };
     std::atomic<int> lengthInSamples { 4410 };
     float lengthInSeconds = 0.1f;
     juce::AudioBuffer<float> workBuffer;
-    float phase[2] = { 0.0f, 0.0f };
+    float phase = 0.0f;
     float velocityGain = 1.0f;
     std::atomic<float> maxPitch { 1000.0f };
     float noteSampleRate = 44100.0f;

@@ -100,6 +100,12 @@ TEST_F (MorviVoiceTest, DefaultNoteLastsItsLengthAndEndsByItself)
     EXPECT_EQ (lastSounding (out.left), 44319);
     EXPECT_TRUE (dsptest::allFinite (out.left.data(), (int) out.left.size()));
     EXPECT_NEAR (dsptest::peak (out.left.data(), (int) out.left.size()), 1.0f, 0.01f);
+    EXPECT_EQ (out.left, out.right) << "stereo by default: both channels follow the same phase and tables";
+
+    param (MorviParameter::kStereo) = 0.0;
+    const auto mono = play (*voice, 60000);
+    EXPECT_EQ (mono.left, mono.right);
+    EXPECT_EQ (mono.left, out.left);
 }
 
 TEST_F (MorviVoiceTest, AFlatPitchCurvePlaysTheTopPitchScaledByItsHeight)
