@@ -8,15 +8,20 @@
 #include <utility>
 #include <vector>
 
+// Events marked [audio thread] are also published from the audio thread
+// (host automation, notes, the step player) and [render thread] from the kick
+// render thread, always with tryPublishGuarded. A subscriber to one of them
+// says so in its onEvent comment and stays wait-free there: no lock, no
+// allocation, no message-thread call (repaintFromAnyThread-style flags only).
 enum EventId
 {
-    kEventParameterChanged = 1000,
+    kEventParameterChanged = 1000,      // [audio thread]
     kEventParameterEdited = 1001,
     kEventSlotSelected = 1005,
     kEventStateLoaded = 1008,
-    kEventRefreshGui = 1010,
-    kEventKickBufferChanged = 1011,
-    kEventNotePlayed = 1014,
+    kEventRefreshGui = 1010,            // [render thread]
+    kEventKickBufferChanged = 1011,     // [render thread]
+    kEventNotePlayed = 1014,            // [audio thread]
     kEventAuditionSlot = 1015,
     kEventSampleRateChanged = 1017,
     kEventSlotTypeChanged = 1019,

@@ -51,3 +51,13 @@ void BusCompressor::process (float amount, float* samples, int count) noexcept
     target = goal;
     smoothed = out;
 }
+
+bool BusCompressor::restsOnSilence (float amount) const noexcept
+{
+    const float releaseK = frequencyCoefficient (1.5f * amount + 2.5f);
+    const float smoothingK = frequencyCoefficient (12.0f);
+
+    return target == 1.0f
+        && envelope + (1.0f - envelope) * releaseK == envelope
+        && smoothed + (envelope - smoothed) * smoothingK == smoothed;
+}

@@ -10,6 +10,10 @@ struct BusCompressor
     // rate on every call.
     void process (float amount, float* samples, int count) noexcept;
 
+    // Whether a span of silence at this amount would leave the envelope and
+    // its smoothing where they are, so that skipping it changes nothing.
+    bool restsOnSilence (float amount) const noexcept;
+
     float inputGain = 1.0f;
     float envelope = 1.0f;
     float target = 0.0f;

@@ -109,6 +109,16 @@ void TubeStage::process (float* samples, int count) noexcept
     low2 = l2;
 }
 
+bool TubeStage::restsOnSilence() const noexcept
+{
+    if (previousInput != 0.0f || low1 != 0.0f || low2 != 0.0f)
+        return false;
+
+    const float threshold = 0.9f - 0.5f * amount;
+    const float factor = 0.6f * amount;
+    return followBias (bias, 0.0f, threshold, rate, factor) == bias;
+}
+
 Distortion::Distortion() noexcept
 {
     setAmount (0.0f);
@@ -202,5 +212,28 @@ void Distortion::process (float* samples, int count, double typeValue) noexcept
             stage1.process (samples, count);
             stage2.process (samples, count);
             break;
+    }
+}
+
+bool Distortion::restsOnSilence (double typeValue) const noexcept
+{
+    const float a = amount;
+
+    if (! (a * a * 20.0f > 0.001f))
+        return true;
+
+    switch (distortionTypeFromValue (typeValue))
+    {
+        case kDist1:
+        case kDist2:
+        case kCrush:
+            return true;
+
+        case kTube:
+            return followBias (bias, 0.0f, 0.9f - 0.5f * a, biasRate, 0.6f * a) == bias;
+
+        case kQuadTube:
+        default:
+            return stage1.restsOnSilence() && stage2.restsOnSilence();
     }
 }

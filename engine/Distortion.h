@@ -30,6 +30,10 @@ struct TubeStage
     void setAmount (float newAmount) noexcept;
     void process (float* samples, int count) noexcept;
 
+    // Silence in gives silence out; true when it would also leave the
+    // filters and the bias as they are.
+    bool restsOnSilence() const noexcept;
+
     float bias = 0.0f;
     float rate = 0.0f;
     float amount = 0.0f;
@@ -56,6 +60,11 @@ struct Distortion
 
     // Leaves the samples untouched while the amount is below about 0.0071.
     void process (float* samples, int count, double typeValue) noexcept;
+
+    // Every curve turns silence into silence; true when a span of it would
+    // also leave the curve's states (the tube biases and band filters) as
+    // they are, so that skipping the span changes nothing.
+    bool restsOnSilence (double typeValue) const noexcept;
 
     float amount = 0.0f;
     float bias = 0.0f;

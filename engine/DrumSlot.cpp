@@ -264,11 +264,12 @@ bool DrumSlot::renderVoices (juce::AudioBuffer<float>& buffer, int start, int co
 
 void DrumSlot::applyPendingRequests()
 {
-    if (sampleRatePending.exchange (false))
+    // Loads first: the exchanges are locked operations, twelve slots a span.
+    if (sampleRatePending.load() && sampleRatePending.exchange (false))
         for (auto& voice : voices)
             voice->sampleRateChanged();
 
-    if (kickBufferDirtyRequested.exchange (false) && kickBuffer != nullptr)
+    if (kickBufferDirtyRequested.load() && kickBufferDirtyRequested.exchange (false) && kickBuffer != nullptr)
         kickBuffer->setDirty (true);
 }
 

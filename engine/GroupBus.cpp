@@ -69,14 +69,52 @@ bool GroupBus::isValidSpan (const juce::AudioBuffer<float>& buffer, int start, i
     return valid && count > 0;
 }
 
-void GroupBus::processGroup (juce::AudioBuffer<float>& buffer, int start, int count) noexcept
+// With the limiter knob at 0 a group is neither raised nor limited.
+bool GroupBus::limiterStageRuns() const noexcept
+{
+    return ceilingCurrent != 1.0f || ceilingTarget != 1.0f || outputGain != 1.0f;
+}
+
+bool GroupBus::groupRestsOnSilence (int channels) const noexcept
+{
+    const double typeValue = busParameters[kDistType];
+    const bool limiting = limiterStageRuns();
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (! distortions[ch].restsOnSilence (typeValue) || (limiting && ! limiters[ch].restsOnSilence()))
+            return false;
+
+    return true;
+}
+
+bool GroupBus::mainRestsOnSilence (int channels) const noexcept
+{
+    const double typeValue = busParameters[kDistType];
+
+    for (int ch = 0; ch < channels; ++ch)
+        if (! eqs[ch].restsOnSilence (eqLow, eqMid, eqHigh) || ! distortions[ch].restsOnSilence (typeValue)
+            || ! compressors[ch].restsOnSilence (compressorAmount) || ! limiters[ch].restsOnSilence())
+            return false;
+
+    return true;
+}
+
+bool GroupBus::processGroup (juce::AudioBuffer<float>& buffer, int start, int count, bool inputIsSilent) noexcept
 {
     applyPendingParameters();
 
     if (! isValidSpan (buffer, start, count))
-        return;
+        return false;
 
     const int channels = juce::jmin (2, buffer.getNumChannels());
+
+    if (inputIsSilent && groupRestsOnSilence (channels))
+    {
+        if (limiterStageRuns())
+            ceilingCurrent = ceilingTarget;
+
+        return true;
+    }
 
     // A dead band around unity spares the multiply for a knob near its centre.
     if (inputGain > 1.05f || inputGain < 0.95f)
@@ -89,24 +127,31 @@ void GroupBus::processGroup (juce::AudioBuffer<float>& buffer, int start, int co
     {
         distortions[ch].process (buffer.getWritePointer (ch, start), count, typeValue);
 
-        // With the limiter knob at 0 a group is neither raised nor limited.
-        if (ceilingCurrent != 1.0f || ceilingTarget != 1.0f || outputGain != 1.0f)
+        if (limiterStageRuns())
         {
             buffer.applyGain (ch, start, count, outputGain);
             limiters[ch].process (ceilingCurrent, buffer.getWritePointer (ch, start), count, ceilingTarget);
             ceilingCurrent = ceilingTarget;
         }
     }
+
+    return false;
 }
 
-void GroupBus::processMain (juce::AudioBuffer<float>& output, int start, int count) noexcept
+bool GroupBus::processMain (juce::AudioBuffer<float>& output, int start, int count, bool inputIsSilent) noexcept
 {
     applyPendingParameters();
 
     if (! isValidSpan (output, start, count))
-        return;
+        return false;
 
     const int channels = juce::jmin (2, output.getNumChannels());
+
+    if (inputIsSilent && mainRestsOnSilence (channels))
+    {
+        ceilingCurrent = ceilingTarget;
+        return true;
+    }
 
     for (int ch = 0; ch < channels; ++ch)
         output.applyGain (ch, start, count, inputGain);
@@ -125,4 +170,6 @@ void GroupBus::processMain (juce::AudioBuffer<float>& output, int start, int cou
         limiters[ch].process (ceilingCurrent, samples, count, ceilingTarget);
         ceilingCurrent = ceilingTarget;
     }
+
+    return false;
 }

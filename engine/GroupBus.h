@@ -69,11 +69,17 @@ struct GroupBus
     void applyPendingParameters() noexcept;
 
     // A group's stereo buffer, in place, channels 0 and 1.
-    void processGroup (juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
+    //
+    // inputIsSilent says that the span holds nothing but zeros. A bus whose
+    // units would stay as they are on silence (no tail left) then skips them:
+    // the span stays silent and the bus's state is what processing would
+    // have left. Returns whether it skipped.
+    bool processGroup (juce::AudioBuffer<float>& buffer, int start, int count, bool inputIsSilent = false) noexcept;
 
     // The main mix, in place on output channels 0 and 1 (the other channels
-    // carry nothing yet at this point of the block render).
-    void processMain (juce::AudioBuffer<float>& output, int start, int count) noexcept;
+    // carry nothing yet at this point of the block render); inputIsSilent and
+    // the result as for processGroup.
+    bool processMain (juce::AudioBuffer<float>& output, int start, int count, bool inputIsSilent = false) noexcept;
 
     // Send levels of this bus (parameters 0 and 1), as the parameter array has them now.
     double getReverbSend() const noexcept { return busParameters[kReverbSend]; }
@@ -97,5 +103,8 @@ struct GroupBus
 
 private:
     void readParameters() noexcept;
+    bool limiterStageRuns() const noexcept;
+    bool groupRestsOnSilence (int channels) const noexcept;
+    bool mainRestsOnSilence (int channels) const noexcept;
     static bool isValidSpan (const juce::AudioBuffer<float>& buffer, int start, int count) noexcept;
 };

@@ -44,8 +44,7 @@ KalvoSynthesizer::KalvoSynthesizer (SharedState& state, std::shared_ptr<EventAgg
     name = "KalvoSynthesizer";
 
     if (aggregator != nullptr)
-        for (const int id : { kEventAuditionSlot, kEventParameterChanged, kEventSampleRateChanged, kEventSlotTypeChanged,
-                              kEventStateLoaded })
+        for (const int id : { kEventAuditionSlot, kEventSampleRateChanged, kEventSlotTypeChanged, kEventStateLoaded })
             aggregator->subscribe (id, this);
 
     // The sends' lines live as long as the synthesiser; a later rate only
@@ -476,6 +475,10 @@ void KalvoSynthesizer::kickRenderHandshake (DrumSlot& drumSlot)
 
 void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, int count)
 {
+    // A group that no slot fed this span holds only the zeros of the block's
+    // clear; its bus may then skip its chain (see GroupBus).
+    bool groupFed[2] = { false, false };
+
     for (auto& instrument : *instrumentBuffers)
     {
         if (! instrument.rendered)
@@ -493,13 +496,16 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
             instrument.peakLevel = magnitude;
         }
 
-        auto& group = instrument.group == 0 ? group1Buffer : group2Buffer;
+        const int groupIndex = instrument.group == 0 ? 0 : 1;
+        auto& group = groupIndex == 0 ? group1Buffer : group2Buffer;
         group.addFrom (0, start, instrument.buffer, 0, start, count, instrument.gainLeft);
         group.addFrom (1, start, instrument.buffer, 1, start, count, instrument.gainRight);
+        groupFed[groupIndex] = true;
     }
 
-    group1Bus.processGroup (group1Buffer, start, count);
-    group2Bus.processGroup (group2Buffer, start, count);
+    const bool group1Silent = group1Bus.processGroup (group1Buffer, start, count, ! groupFed[0]);
+    const bool group2Silent = group2Bus.processGroup (group2Buffer, start, count, ! groupFed[1]);
+    const bool groupsSilent = group1Silent && group2Silent;
 
     const int mainChannels = juce::jmin (2, output.getNumChannels());
 
@@ -509,8 +515,11 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
             output.addFrom (ch, start, source, ch, start, count);
     };
 
-    addToMain (group1Buffer);
-    addToMain (group2Buffer);
+    if (! group1Silent)
+        addToMain (group1Buffer);
+
+    if (! group2Silent)
+        addToMain (group2Buffer);
 
     const auto addSends = [&] (juce::AudioBuffer<float>& send, double level1, double level2)
     {
@@ -527,6 +536,9 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
     const double reverb1 = group1Bus.getReverbSend();
     const double reverb2 = group2Bus.getReverbSend();
 
+    // Whether a send added anything to the main pair.
+    bool sendsAdded = false;
+
     if (reverb1 > 0.0 || reverb2 > 0.0)
     {
         addSends (reverbSendBuffer, reverb1, reverb2);
@@ -535,7 +547,10 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
 
         // A resting reverb gave silence.
         if (! reverb.isResting())
+        {
             addToMain (reverbSendBuffer);
+            sendsAdded = true;
+        }
     }
 
     const double echo1 = group1Bus.getEchoSend();
@@ -548,13 +563,17 @@ void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, in
         echo.process (echoSendBuffer.getWritePointer (0, start), echoSendBuffer.getWritePointer (1, start), count);
 
         if (! echo.isResting())
+        {
             addToMain (echoSendBuffer);
+            sendsAdded = true;
+        }
     }
 
-    mainBus.processMain (output, start, count);
+    // The host's buffer arrives cleared: with nothing added, the main pair is silent.
+    mainBus.processMain (output, start, count, groupsSilent && ! sendsAdded);
 
     if (context.routeSlotOutputs)
-        routeOutputs (output, start, count);
+        routeOutputs (output, start, count, group1Silent, group2Silent);
 }
 
 void KalvoSynthesizer::addToOutput (juce::AudioBuffer<float>& output, int bus, const juce::AudioBuffer<float>& source,
@@ -569,11 +588,15 @@ void KalvoSynthesizer::addToOutput (juce::AudioBuffer<float>& output, int bus, c
     output.addFrom (first + 1, start, source, 1, start, count);
 }
 
-void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start, int count)
+void KalvoSynthesizer::routeOutputs (juce::AudioBuffer<float>& output, int start, int count,
+                                     bool group1Silent, bool group2Silent)
 {
     // The groups after their bus processing, without the sends.
-    addToOutput (output, kGroup1OutputBus, group1Buffer, start, count);
-    addToOutput (output, kGroup2OutputBus, group2Buffer, start, count);
+    if (! group1Silent)
+        addToOutput (output, kGroup1OutputBus, group1Buffer, start, count);
+
+    if (! group2Silent)
+        addToOutput (output, kGroup2OutputBus, group2Buffer, start, count);
 
     // Each slot before pan, volume and bus processing.
     for (int k = 0; k < kNumSlots; ++k)

@@ -46,6 +46,9 @@ public:
     ~KalvoSynthesizer() override;
 
     void parametersChanged (int slot);
+    // Audition, sample-rate, state-loaded and slot-type events, all published
+    // on message or host threads; the synthesiser subscribes to no event the
+    // audio thread publishes.
     void onEvent (int id, int value) override;
     void applyPendingSlotTypes();
     void rebuildNoteMap();
@@ -61,7 +64,7 @@ public:
     void triggerSlotNote (const juce::MidiMessage& noteOn);
     void renderSlots (juce::AudioBuffer<float>& output, int start, int count);
     void mixBuses (juce::AudioBuffer<float>& output, int start, int count);
-    void routeOutputs (juce::AudioBuffer<float>& output, int start, int count);
+    void routeOutputs (juce::AudioBuffer<float>& output, int start, int count, bool group1Silent, bool group2Silent);
     void updateEchoParameters();
 
     // The message-thread side of the work the audio thread hands over, then

@@ -11,6 +11,13 @@ struct PeakLimiter
     // the block, except that a block starting at exactly 1 keeps 1 throughout.
     void process (float ceilingStart, float* samples, int count, float ceilingEnd) noexcept;
 
+    // Whether a span of silence would leave the limiter where it is: no hold
+    // running and the gain settled. Skipping such a span changes nothing.
+    bool restsOnSilence() const noexcept
+    {
+        return holdCounter <= 0.0f && gain + (1.0f - gain) * release == gain;
+    }
+
     float gain = 1.0f;
     float holdCounter = 0.0f;
     int holdLength = 0;

@@ -17,6 +17,15 @@ struct ThreeBandEq
     // samples (and the filter states) untouched.
     void process (float* samples, int count, float low, float mid, float high) noexcept;
 
+    // Whether silence in would come out as silence and leave the states as
+    // they are (they are all zero, or the knobs leave the samples alone).
+    bool restsOnSilence (float low, float mid, float high) const noexcept
+    {
+        return (low == 0.5f && mid == 0.5f && high == 0.5f)
+            || (lowPreviousInput == 0.0 && low1 == 0.0 && low2 == 0.0
+                && midPreviousInput == 0.0 && mid1 == 0.0 && mid2 == 0.0);
+    }
+
     double lowPreviousInput = 0.0;
     double low1 = 0.0;
     double low2 = 0.0;

@@ -20,10 +20,9 @@ namespace
     std::atomic<int> playerCounter { 0 };
 }
 
-ThumpPlayer::ThumpPlayer (ParamValue* parametersToUse, std::shared_ptr<EventAggregator> aggregatorToUse,
+ThumpPlayer::ThumpPlayer (ParamValue* parametersToUse, std::shared_ptr<EventAggregator>,
                           std::string nameSuffix, int slotIndex)
-    : EventListener (std::move (aggregatorToUse)),
-      slotParameters (parametersToUse + blockStart (slotIndex))
+    : slotParameters (parametersToUse + blockStart (slotIndex))
 {
     name = "ThumpPlayer" + std::to_string (playerCounter.fetch_add (1) + 1) + nameSuffix;
 

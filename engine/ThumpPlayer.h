@@ -34,7 +34,10 @@ struct PreparedThump
 // thread could wait on: a finished PreparedThump is swapped in under
 // kickBufferLock, and the playing side picks it up at its next note without
 // a lock.
-class ThumpPlayer : public EventListener
+//
+// It takes the slot's event bus for the signature the slots use but listens
+// to no event.
+class ThumpPlayer
 {
 public:
     static constexpr int minimumFrames = 9600;
@@ -42,9 +45,7 @@ public:
     static constexpr int maximumFrames = 960000;
 
     ThumpPlayer (ParamValue* parameters, std::shared_ptr<EventAggregator> aggregator, std::string nameSuffix, int slot);
-    ~ThumpPlayer() override;
-
-    void onEvent (int, int) override {}
+    ~ThumpPlayer();
 
     // Each returns false and keeps the previous thump (sound and record) when
     // the source is not valid or cannot be read as WAV. Bytes in a record
@@ -80,6 +81,9 @@ public:
     static std::shared_ptr<const juce::AudioBuffer<float>> readWav (const ThumpData& source);
     static std::shared_ptr<const PreparedThump> prepare (std::shared_ptr<const juce::AudioBuffer<float>> raw,
                                                          double colour, float sampleRate);
+
+    // For debugging: which player of which slot this is.
+    std::string name;
 
 private:
     double colourKnob() const noexcept;

@@ -10,6 +10,8 @@
 #include "plugin/StateDocument.h"
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <thread>
 
 juce::AudioProcessor::BusesProperties QuonTymbaAudioProcessor::makeBuses()
@@ -48,6 +50,7 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     setDefaultParameters();
 
     synthesizer = std::make_shared<KalvoSynthesizer> (shared, aggregator);
+    updateBusChannels();
 
     aggregator->subscribe (kEventSlotTypeChanged, this);
     startTimer (100);
@@ -93,8 +96,27 @@ void QuonTymbaAudioProcessor::timerCallback()
 
 const juce::String QuonTymbaAudioProcessor::getName() const { return "QuonTymba2"; }
 
+void QuonTymbaAudioProcessor::processorLayoutsChanged()
+{
+    updateBusChannels();
+}
+
+void QuonTymbaAudioProcessor::updateBusChannels()
+{
+    // Hosts may switch buses off, and the buffer then holds only the enabled
+    // ones: each bus is looked up instead of assuming two channels per bus.
+    for (int bus = 0; bus < kNumOutputBuses; ++bus)
+    {
+        const auto* outputBus = getBus (false, bus);
+        const bool usable = outputBus != nullptr && outputBus->isEnabled() && outputBus->getNumberOfChannels() >= 2;
+        busFirstChannel[(size_t) bus] = usable ? getChannelIndexInProcessBlockBuffer (false, bus, 0) : -1;
+    }
+}
+
 void QuonTymbaAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    updateBusChannels();
+
     if (synthesizer != nullptr)
         synthesizer->applyPendingSlotTypes();
 
@@ -160,22 +182,30 @@ EngineContext QuonTymbaAudioProcessor::makeEngineContext (const juce::AudioBuffe
     context.editorOpen = editorOpen;
     context.routeSlotOutputs = wrapperType != juce::AudioProcessor::wrapperType_AAX;
 
-    // Hosts may switch buses off, and the buffer then holds only the enabled
-    // ones: each bus is looked up instead of assuming two channels per bus.
     for (int bus = 0; bus < kNumOutputBuses; ++bus)
     {
-        const auto* outputBus = getBus (false, bus);
-
-        if (outputBus == nullptr || ! outputBus->isEnabled() || outputBus->getNumberOfChannels() < 2)
-            continue;
-
-        const int first = getChannelIndexInProcessBlockBuffer (false, bus, 0);
+        const int first = busFirstChannel[(size_t) bus];
 
         if (first >= 0 && first + 1 < buffer.getNumChannels())
             context.busChannel[(size_t) bus] = first;
     }
 
     return context;
+}
+
+// Every sample +0.0; any other bit pattern (-0.0, NaN) counts as signal.
+static bool isExactSilence (const float* samples, int count) noexcept
+{
+    std::uint32_t bits = 0;
+
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t word;
+        std::memcpy (&word, samples + i, sizeof (word));
+        bits |= word;
+    }
+
+    return bits == 0;
 }
 
 void QuonTymbaAudioProcessor::limitOutput (juce::AudioBuffer<float>& buffer)
@@ -186,6 +216,10 @@ void QuonTymbaAudioProcessor::limitOutput (juce::AudioBuffer<float>& buffer)
     {
         float gain = outputLimiterGain[c];
         float* samples = buffer.getWritePointer (c);
+
+        // Silence through a settled limiter stays as it is.
+        if (isExactSilence (samples, buffer.getNumSamples()) && (float) ((double) gain * 0.9999 + 0.0001) == gain)
+            continue;
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {

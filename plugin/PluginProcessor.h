@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,7 @@ public:
 
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void processorLayoutsChanged() override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -82,16 +84,24 @@ public:
     void setDefaultParameters();
     void limitOutput (juce::AudioBuffer<float>& buffer);
 
-    // The state the engine and the pages share (any thread; see SharedState).
+    // Any thread: the state the engine and the pages share (see SharedState).
     SharedState& state() noexcept { return shared; }
     const SharedState& state() const noexcept { return shared; }
 
+    // Any thread: the engine and its mix buffers, alive as long as the processor.
     std::shared_ptr<KalvoSynthesizer> getSynthesizer() const { return synthesizer; }
     std::shared_ptr<InstrumentBuffers> getInstrumentBuffers() const;
+
+    // Message thread: the settings store shared by every instance.
     PropertyProxy& getSettings() { return settingsStore; }
+
+    // Any thread, without a lock: the parameter array and one pattern's steps.
     ParamValue* getParameters() { return shared.parameters; }
     StepEntry* getPatternSteps (int pattern) { return shared.sequencerSteps.pattern (pattern); }
+
+    // Any thread that writes parameters: the engine re-reads a slot's (-1: all).
     void parametersChanged (int slot);
+
     std::shared_ptr<EventAggregator> getEventAggregator() const { return aggregator; }
 
     // EditorHost (message thread).
@@ -103,14 +113,18 @@ public:
     PropertyProxy& settings() override { return settingsStore; }
     void editorClosing() override { editorOpen = false; }
 
-    // Taken by the host's message thread around construction, destruction and
-    // editor work; never by the audio thread.
-    juce::CriticalSection processorLock;
+    // Message thread only, never the audio thread: held around construction,
+    // destruction and editor work.
+    juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
 
-    // The output limiter's gain per main channel (audio thread).
-    float outputLimiterGain[2] = { 1.0f, 1.0f };
+    // Audio thread (or a test between blocks): the output limiter's gain of a
+    // main channel, 0 or 1.
+    float getOutputLimiterGain (int channel) const noexcept { return outputLimiterGain[channel & 1]; }
 
 private:
+    juce::CriticalSection processorLock;
+    float outputLimiterGain[2] = { 1.0f, 1.0f };
+
     void timerCallback() override;
     static BusesProperties makeBuses();
 
@@ -118,8 +132,13 @@ private:
     EngineContext makeEngineContext (const juce::AudioBuffer<float>& buffer, bool hostPlaying) const;
     juce::AudioProcessorParameter* hostParameter (int index) const;
 
+    // Message thread, while no block runs (construction, preparation, a
+    // layout change): where each output bus starts in the block's buffer.
+    void updateBusChannels();
+
     SharedState shared;
     Relaxed<bool> editorOpen { false };
+    std::array<Relaxed<int>, kNumOutputBuses> busFirstChannel;
     std::shared_ptr<KalvoSynthesizer> synthesizer;
     PropertyProxy settingsStore;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace
@@ -207,20 +209,39 @@ TEST (EventBus, TryPublishDropsInsteadOfWaitingForAnotherThread)
 TEST (EventBusThreads, LastReferenceDroppedByAListenerDoesNotInvertLockOrder)
 {
     std::atomic<bool> stop { false };
-    std::thread broadcaster ([&]
+    std::promise<void> finished;
+    auto done = finished.get_future();
+
+    std::thread broadcaster ([&stop]
     {
         while (! stop)
             EventAggregator::broadcastToAll (kEventRefreshGui, 0);
     });
 
-    for (int i = 0; i < 2000; ++i)
+    std::thread dropper ([&finished]
     {
-        auto listener = std::make_unique<EventRecorder> (makeBus());
-        listener->aggregator->subscribe (kEventRefreshGui, listener.get());
-        listener.reset();
+        for (int i = 0; i < 2000; ++i)
+        {
+            auto listener = std::make_unique<EventRecorder> (makeBus());
+            listener->aggregator->subscribe (kEventRefreshGui, listener.get());
+            listener.reset();
+        }
+
+        finished.set_value();
+    });
+
+    // A lock-order inversion deadlocks the two threads: the test then fails
+    // instead of hanging, and leaves them behind.
+    const bool inTime = done.wait_for (std::chrono::seconds (60)) == std::future_status::ready;
+    stop = true;
+
+    if (! inTime)
+    {
+        broadcaster.detach();
+        dropper.detach();
+        FAIL() << "dropping listeners deadlocked against a broadcast";
     }
 
-    stop = true;
+    dropper.join();
     broadcaster.join();
-    SUCCEED();
 }

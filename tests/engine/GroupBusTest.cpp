@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 using namespace dsptest;
@@ -390,4 +392,73 @@ TEST (GroupBus, ParameterWritesFromAnotherThreadWhileRendering)
 
     stop = true;
     writer.join();
+}
+
+// A bus told that its input is silent skips its chain once its units have no
+// tail left, and what comes out afterwards is bit for bit what the bus would
+// have made without skipping.
+TEST (GroupBus, SkippingSilenceChangesNoSample)
+{
+    // As in the block render: tails die out to zero instead of lingering as
+    // denormals.
+    const juce::ScopedNoDenormals noDenormals;
+    struct Case { int busIndex; double dist; double distType; double limiter; double compressor; double eqLow; };
+    const Case cases[] = {
+        { GroupBus::kGroup1Bus, 0.4, 0.02, 0.25, 0.0, 0.5 },   // tube, limiting
+        { GroupBus::kGroup2Bus, 0.7, 0.04, 0.0, 0.0, 0.5 },    // quad tube, no limiter stage
+        { GroupBus::kGroup1Bus, 0.5, 0.00, 0.6, 0.0, 0.5 },    // dist 1
+        { GroupBus::kGroup2Bus, 0.9, 0.03, 0.1, 0.0, 0.5 },    // crush
+        { GroupBus::kMainBus, 0.1, 0.02, 0.1, 0.1, 0.5 },      // the defaults of the main bus
+        { GroupBus::kMainBus, 0.6, 0.04, 0.8, 0.9, 0.8 },      // with EQ, compressor and quad tube
+    };
+
+    constexpr int span = 256;
+    constexpr int spans = 600;
+
+    // Bursts with long silences between them.
+    std::vector<float> signal ((size_t) (span * spans), 0.0f);
+
+    for (int burst = 0; burst < 4; ++burst)
+        for (int i = 0; i < 3000; ++i)
+            signal[(size_t) (burst * 35000 + 100 + i)] = 0.9f * std::sin ((float) i * 0.05f) * (1.0f - (float) i / 3000.0f);
+
+    for (const auto& c : cases)
+    {
+        const std::initializer_list<std::pair<int, double>> settings {
+            { GroupBus::kDist, c.dist }, { GroupBus::kDistType, c.distType }, { GroupBus::kLimiter, c.limiter },
+            { GroupBus::kCompressor, c.compressor }, { GroupBus::kGroupEqLow, c.eqLow }, { GroupBus::kGroupEqMid, 0.5 },
+            { GroupBus::kGroupEqHigh, 0.5 }, { GroupBus::kDrive, 0.6 } };
+        QuietBus reference (c.busIndex, settings);
+        QuietBus skipping (c.busIndex, settings);
+
+        auto expected = stereo (signal);
+        auto actual = stereo (signal);
+        int skipped = 0;
+
+        for (int start = 0; start < actual.getNumSamples(); start += span)
+        {
+            bool silent = true;
+
+            for (int i = start; i < start + span; ++i)
+                silent = silent && signal[(size_t) i] == 0.0f;
+
+            if (c.busIndex == GroupBus::kMainBus)
+            {
+                reference.bus->processMain (expected, start, span);
+                skipped += skipping.bus->processMain (actual, start, span, silent) ? 1 : 0;
+            }
+            else
+            {
+                reference.bus->processGroup (expected, start, span);
+                skipped += skipping.bus->processGroup (actual, start, span, silent) ? 1 : 0;
+            }
+        }
+
+        EXPECT_GT (skipped, spans / 3) << "bus " << c.busIndex << " type " << c.distType;
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (expected.getReadPointer (ch), actual.getReadPointer (ch),
+                                    sizeof (float) * (size_t) actual.getNumSamples()), 0)
+                << "bus " << c.busIndex << " type " << c.distType << " channel " << ch;
+    }
 }

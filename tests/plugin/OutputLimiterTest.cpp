@@ -42,11 +42,11 @@ TEST (OutputLimiter, APeakDropsTheGainAtOnceAndItRecoversByTheFormula)
         gain = recovered (gain);
     }
 
-    EXPECT_EQ (p.outputLimiterGain[0], gain);
+    EXPECT_EQ (p.getOutputLimiterGain (0), gain);
 
     // The right channel has its own gain.
     EXPECT_EQ (buffer.getSample (1, 0), 0.5f);
-    EXPECT_EQ (p.outputLimiterGain[1], 1.0f);
+    EXPECT_EQ (p.getOutputLimiterGain (1), 1.0f);
 }
 
 TEST (OutputLimiter, HalfScalePassesBitExactlyAndLoudSignalsStayAtFullScale)
@@ -95,7 +95,7 @@ TEST (OutputLimiter, TheGainCarriesOverBlocksAndPreparation)
 
     auto loud = constant (2, 1, 4.0f);
     p.limitOutput (loud);
-    EXPECT_EQ (p.outputLimiterGain[0], recovered (0.25f));
+    EXPECT_EQ (p.getOutputLimiterGain (0), recovered (0.25f));
 
     host.release();
     host.prepare (44100.0, 64);
@@ -133,6 +133,6 @@ TEST (OutputLimiter, NonFiniteSamplesLeaveAsSilenceAndKeepTheGain)
     EXPECT_EQ (buffer.getSample (0, 1), 0.0f);
     EXPECT_EQ (buffer.getSample (1, 2), 0.0f);
     EXPECT_EQ (buffer.getSample (0, 2), 0.5f);
-    EXPECT_TRUE (std::isfinite (p.outputLimiterGain[0]));
-    EXPECT_EQ (p.outputLimiterGain[0], 1.0f);
+    EXPECT_TRUE (std::isfinite (p.getOutputLimiterGain (0)));
+    EXPECT_EQ (p.getOutputLimiterGain (0), 1.0f);
 }

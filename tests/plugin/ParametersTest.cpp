@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale>
 #include <map>
 #include <set>
 #include <thread>
@@ -140,17 +140,25 @@ TEST (Parameters, ValuesAndTextsWithOutOfRangeIndices)
 
 }
 
+namespace
+{
+    // A decimal comma, whatever locales the machine has installed.
+    struct CommaDecimal : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+    };
+}
+
 TEST (Parameters, TextIgnoresTheProcessLocale)
 {
-    const char* previous = std::setlocale (LC_NUMERIC, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-
-    if (std::setlocale (LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale (LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-
     TestHost host;
-    EXPECT_EQ (host.tymba().getParameterText (0), "0.5000");
-    std::setlocale (LC_NUMERIC, saved.c_str());
+    const auto previous = std::locale::global (std::locale (std::locale::classic(), new CommaDecimal()));
+    const auto text = host.tymba().getParameterText (0);
+    const auto hostText = host.processor().getParameters()[0]->getText (0.25f, 100);
+    std::locale::global (previous);
+
+    EXPECT_EQ (text, "0.5000");
+    EXPECT_EQ (hostText, "0.2500");
 }
 
 TEST (Parameters, HostWritesReachTheArrayAndTheEventBus)

@@ -62,8 +62,8 @@ TEST (Processor, ANewInstanceStartsWithAnIdleSequencerAndAnOpenLimiter)
     EXPECT_EQ (p.state().sequencerLoopMode.load(), 0);
     EXPECT_EQ (p.state().sequencerShuffle.load(), 0.0f);
     EXPECT_FALSE (p.state().sequencerAutoplay.load());
-    EXPECT_EQ (p.outputLimiterGain[0], 1.0f);
-    EXPECT_EQ (p.outputLimiterGain[1], 1.0f);
+    EXPECT_EQ (p.getOutputLimiterGain (0), 1.0f);
+    EXPECT_EQ (p.getOutputLimiterGain (1), 1.0f);
     EXPECT_EQ (p.state().slotLayout.noteOffsets[9], 11);
 }
 
@@ -295,7 +295,7 @@ TEST (ProcessorThreads, DestructorWaitingForAnEditorDoesNotHoldTheProcessorLock)
         std::this_thread::yield();
 
     {
-        const juce::ScopedLock sl (tymba->processorLock);
+        const juce::ScopedLock sl (tymba->getProcessorLock());
         tymba->editorBeingDeleted (editor.get());
         editor.reset();
     }
