@@ -1,5 +1,6 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/MainGuiPage.h"
 #include "pages/MixerPageBase.h"
 #include "pages/SectionPage.h"
 
@@ -17,7 +18,7 @@ template <typename Page>
 }
 
 const InstrumentPageEntry instrumentPages[] = {
-    { kKick, "MainGuiPage", nullptr },
+    { kKick, "MainGuiPage", &makePage<MainGuiPage> },
     { kHiHat, "HiHatPage", nullptr },
     { kTom, "TomPage", nullptr },
     { kSnare, "SnarePage", nullptr },

@@ -270,7 +270,10 @@ TEST_F (EditorTest, AnEmptySlotShowsNoPage)
     tick (*editor);
 
     PageRegistry::setInstrumentPageFactoryForTests (nullptr);
+    host.tymba().state().slotLayout.types[1] = kDummy;
+    host.tymba().getEventAggregator()->publishGuarded (kEventSlotTypeChanged, 1, false);
     host.tymba().getEventAggregator()->publishGuarded (kEventSlotSelected, 1, false);
+    tick (*editor);
     tick (*editor);
     EXPECT_EQ (editor->getShownPage(), nullptr);
     EXPECT_NE (editor->getMixerPage(), nullptr);
