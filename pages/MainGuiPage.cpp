@@ -1,14 +1,17 @@
 #include "pages/MainGuiPage.h"
 
+#include "core/EditorHost.h"
 #include "core/ProcessWide.h"
+// Before the kick's parameter names, whose global enumerators the group bus's
+// own names would otherwise shadow.
+#include "engine/KalvoSynthesizer.h"
+
 #include "engine/Distortion.h"
 #include "engine/DrumSlot.h"
 #include "engine/KalvoVoice.h"
 #include "engine/ThumpLibrary.h"
 #include "engine/ThumpPlayer.h"
 #include "pages/KickValueText.h"
-#include "core/EditorHost.h"
-#include "engine/KalvoSynthesizer.h"
 #include "widgets/EditorImages.h"
 
 namespace
@@ -67,6 +70,9 @@ MainGuiPage::MainGuiPage (const PageContext& pageContext, const juce::String& pa
 
     addRememberedThump();
     showPlayingThump();
+
+    // The slot may have started rendering just now.
+    waveRefreshUntil = juce::Time::getMillisecondCounterHiRes() + renderSettleMilliseconds;
 
     // The delayed wave refresh needs a tick of its own pace.
     startTimer (100);
@@ -294,6 +300,11 @@ void MainGuiPage::queueWaveRefresh()
     waveRefreshPending = true;
     repaint();
 
+    // The kick renders again at the next block and once more about 2.25 s
+    // later, and tells nobody when it is done: the displays are redrawn at
+    // each tick until the second render must have finished.
+    waveRefreshUntil = juce::Time::getMillisecondCounterHiRes() + renderSettleMilliseconds;
+
     // A burst of changes collapses into one refresh once the render had time.
     callAfterDelay ([safe = juce::Component::SafePointer<MainGuiPage> (this)]
     {
@@ -385,6 +396,12 @@ void MainGuiPage::applyPageWork()
 
     if (waveRedrawRequested.exchange (false))
         redrawWaveDisplays();
+
+    if (juce::Time::getMillisecondCounterHiRes() < waveRefreshUntil)
+    {
+        thumpWaveShower.repaint();
+        mainWaveShower.repaint();
+    }
 }
 
 void MainGuiPage::addRememberedThump()

@@ -108,6 +108,8 @@ private:
     std::atomic<bool> rememberedThumpPending { false };
     std::atomic<bool> togglesPending { false };
     std::atomic<bool> waveRedrawRequested { false };
+    static constexpr double renderSettleMilliseconds = 3000.0;
+    double waveRefreshUntil = 0.0;
     juce::Image background;
     bool built = false;
     bool hidden = false;
