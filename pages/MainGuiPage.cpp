@@ -364,7 +364,8 @@ void MainGuiPage::onEvent (int id, int value)
             break;
 
         case kEventParameterEdited:
-            if (ownsParameter (value) && value - base <= 45 && getChoice (value - base) != nullptr)
+            // The base writes the choice's value on the message thread.
+            if (ownsParameter (value) && value - base <= 45)
                 waveRedrawRequested = true;
             break;
 

@@ -111,6 +111,7 @@ private:
     static constexpr double renderSettleMilliseconds = 3000.0;
     double waveRefreshUntil = 0.0;
     juce::Image background;
-    bool built = false;
-    bool hidden = false;
+    // Read by onEvent on other threads.
+    std::atomic<bool> built { false };
+    std::atomic<bool> hidden { false };
 };
