@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 using namespace widgettest;
 
 namespace
@@ -251,17 +254,28 @@ TEST (MainGuiPage, ClosesWhileTheKickRendersAndEventsArrive)
 {
     KickPageFixture k;
     std::atomic<bool> stop { false };
+    std::mutex building;
     auto aggregator = k.context.aggregator;
 
-    // Another thread keeps the kick rendering and publishing as the host's
-    // threads do, while pages come and go.
+    // The audio thread renders blocks (and with them the kick, after every
+    // knob move) while another thread publishes as the host's threads do.
+    std::thread audio ([&]
+    {
+        while (! stop)
+            k.host.process (256);
+    });
+
     std::thread other ([&]
     {
         while (! stop)
         {
-            aggregator->publishGuarded (kEventKickBufferChanged, 0, false);
-            aggregator->publishGuarded (kEventParameterChanged, 3, false);
-            aggregator->publishGuarded (kEventRefreshGui, 1, false);
+            {
+                const std::lock_guard<std::mutex> notWhileBuilding (building);
+                aggregator->publishGuarded (kEventKickBufferChanged, 0, false);
+                aggregator->publishGuarded (kEventParameterChanged, 3, false);
+                aggregator->publishGuarded (kEventRefreshGui, 1, false);
+            }
+
             juce::Thread::sleep (1);
         }
     });
@@ -271,13 +285,18 @@ TEST (MainGuiPage, ClosesWhileTheKickRendersAndEventsArrive)
         k.page->getKnob (kTime)->setValue (0.1 * i, juce::sendNotificationSync);
         k.page->applyPendingWork();
         paintToImage (*k.page);
+
+        // A page goes while events arrive. It is built while none does: the
+        // page bases subscribe in their constructors, before the page is whole.
         k.page.reset();
+        const std::lock_guard<std::mutex> noEvents (building);
         k.buildPage();
     }
 
     stop = true;
+    audio.join();
     other.join();
-    SUCCEED();
+    EXPECT_NE (k.page, nullptr);
 }
 
 TEST (MainGuiPage, OneThumpDialogForEveryKickPageAndItsFlagLetGoWithThePage)
