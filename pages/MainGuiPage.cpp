@@ -86,9 +86,9 @@ MainGuiPage::MainGuiPage (const PageContext& pageContext, const juce::String& pa
 
 MainGuiPage::~MainGuiPage()
 {
-    const juce::ScopedLock kl (kickPageLock);
-
     beginTeardown();
+
+    const juce::ScopedLock kl (kickPageLock);
     hidePage();
 
     // Nothing waits for the kick render here: the displays read the render's
@@ -109,27 +109,46 @@ MainGuiPage::~MainGuiPage()
 
 void MainGuiPage::layoutPage()
 {
+    struct KnobPlace
+    {
+        int x, y, position;
+        const char* caption;
+        int size;
+        bool bipolar;
+    };
+
+    // In the order they are built: the body and sub/fm sections, then (after
+    // the toggles, the thump display, chooser and "open") thump, noise and
+    // distortion.
+    static constexpr KnobPlace bodyKnobs[] = {
+        { 42, 60, kStartPitch, "start pitch", 50, false }, { 42, 130, kEndPitch, "end pitch", 50, false },
+        { 137, 65, kPhaseMod, "pm", 30, false },           { 137, 105, kSubTune, "tune", 30, false },
+        { 137, 145, kSubMix, "sub mix", 30, false },       { 137, 185, kSubEnvelope, "env", 30, true },
+        { 127, 250, kPitchShape, "pitch shape", 50, false }, { 42, 235, kPitchSpeed, "pitch speed", 50, false },
+        { 42, 305, kTime, "time", 50, false },             { 42, 375, kClick, "click", 50, false },
+    };
+
+    static constexpr KnobPlace thumpAndNoiseKnobs[] = {
+        { 232, 190, kThumpVolume, "volume", 50, false }, { 232, 260, kThumpLength, "length", 50, false },
+        { 232, 330, kThumpColor, "color", 50, false },   { 362, 50, kNoiseVolume, "volume", 50, false },
+        { 362, 120, kNoiseLength, "length", 50, false }, { 362, 190, kNoiseColor, "color", 50, false },
+        { 362, 325, kDist, "", 50, false },
+    };
+
     const int base = slot * 50;
+    const auto toggle = [this] (const char* text, juce::Rectangle<int> bounds)
+    {
+        auto button = std::make_unique<QuonTextButton> (text, context.captionFont, aggregator, this, true, true, false);
+        button->setBounds (bounds);
+        addAndMakeVisible (button.get());
+        return button;
+    };
 
-    addKnob (42, 60, kStartPitch, "start pitch", 50, 0, false, base);
-    addKnob (42, 130, kEndPitch, "end pitch", 50, 0, false, base);
-    addKnob (137, 65, kPhaseMod, "pm", 30, 0, false, base);
-    addKnob (137, 105, kSubTune, "tune", 30, 0, false, base);
-    addKnob (137, 145, kSubMix, "sub mix", 30, 0, false, base);
-    addKnob (137, 185, kSubEnvelope, "env", 30, 0, true, base);
-    addKnob (127, 250, kPitchShape, "pitch shape", 50, 0, false, base);
-    addKnob (42, 235, kPitchSpeed, "pitch speed", 50, 0, false, base);
-    addKnob (42, 305, kTime, "time", 50, 0, false, base);
-    addKnob (42, 375, kClick, "click", 50, 0, false, base);
+    for (const auto& k : bodyKnobs)
+        addKnob (k.x, k.y, k.position, k.caption, k.size, 0, k.bipolar, base);
 
-    lockToNoteButton = std::make_unique<QuonTextButton> ("lock to note", context.captionFont, aggregator, this, true, true, false);
-    lockToNoteButton->setBounds (25, 200, 85, 25);
-    addAndMakeVisible (lockToNoteButton.get());
-
-    invertPhaseButton = std::make_unique<QuonTextButton> ("invert phase", context.captionFont, aggregator, this, true, true, false);
-    invertPhaseButton->setBounds (25, 445, 90, 25);
-    addAndMakeVisible (invertPhaseButton.get());
-
+    lockToNoteButton = toggle ("lock to note", { 25, 200, 85, 25 });
+    invertPhaseButton = toggle ("invert phase", { 25, 445, 90, 25 });
     refreshToggles();
 
     thumpWaveShower.setBounds (210, 50, 100, 70);
@@ -145,13 +164,8 @@ void MainGuiPage::layoutPage()
     openButton->setBounds (220, 155, 75, 25);
     addAndMakeVisible (openButton.get());
 
-    addKnob (232, 190, kThumpVolume, "volume", 50, 0, false, base);
-    addKnob (232, 260, kThumpLength, "length", 50, 0, false, base);
-    addKnob (232, 330, kThumpColor, "color", 50, 0, false, base);
-    addKnob (362, 50, kNoiseVolume, "volume", 50, 0, false, base);
-    addKnob (362, 120, kNoiseLength, "length", 50, 0, false, base);
-    addKnob (362, 190, kNoiseColor, "color", 50, 0, false, base);
-    addKnob (362, 325, kDist, "", 50, 0, false, base);
+    for (const auto& k : thumpAndNoiseKnobs)
+        addKnob (k.x, k.y, k.position, k.caption, k.size, 0, k.bipolar, base);
 
     const auto distortions = distortionTexts();
     addMultiChoice (363, 375, 50, kDistType, distortions, distortions, base);
