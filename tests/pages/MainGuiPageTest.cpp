@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <thread>
 
 using namespace widgettest;
@@ -54,6 +53,8 @@ namespace
         {
             page = std::make_unique<MainGuiPage> (context, "MainGuiPage", slot);
             page->setBounds (0, 0, 460, 600);
+            // As the editor's content would make it, once it is whole.
+            page->listenNow();
             page->reportLoadFailure = [this] (const juce::String& message) { failures.add (message); };
         }
 
@@ -254,7 +255,6 @@ TEST (MainGuiPage, ClosesWhileTheKickRendersAndEventsArrive)
 {
     KickPageFixture k;
     std::atomic<bool> stop { false };
-    std::mutex building;
     auto aggregator = k.context.aggregator;
 
     // The audio thread renders blocks (and with them the kick, after every
@@ -269,12 +269,9 @@ TEST (MainGuiPage, ClosesWhileTheKickRendersAndEventsArrive)
     {
         while (! stop)
         {
-            {
-                const std::lock_guard<std::mutex> notWhileBuilding (building);
-                aggregator->publishGuarded (kEventKickBufferChanged, 0, false);
-                aggregator->publishGuarded (kEventParameterChanged, 3, false);
-                aggregator->publishGuarded (kEventRefreshGui, 1, false);
-            }
+            aggregator->publishGuarded (kEventKickBufferChanged, 0, false);
+            aggregator->publishGuarded (kEventParameterChanged, 3, false);
+            aggregator->publishGuarded (kEventRefreshGui, 1, false);
 
             juce::Thread::sleep (1);
         }
@@ -286,10 +283,8 @@ TEST (MainGuiPage, ClosesWhileTheKickRendersAndEventsArrive)
         k.page->applyPendingWork();
         paintToImage (*k.page);
 
-        // A page goes while events arrive. It is built while none does: the
-        // page bases subscribe in their constructors, before the page is whole.
+        // Pages go and come while events arrive.
         k.page.reset();
-        const std::lock_guard<std::mutex> noEvents (building);
         k.buildPage();
     }
 
