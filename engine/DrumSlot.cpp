@@ -8,6 +8,14 @@
 #include "engine/ThumpPlayer.h"
 #include "engine/instruments/InstrumentRegistry.h"
 
+DrumSlot::RebuildScope::RebuildScope (DrumSlot& slotToRebuild) noexcept
+    : eventScope (eventLock),
+      renderScope (slotToRebuild.renderLock),
+      slotScope (slotToRebuild.slotLock),
+      buildScope (slotToRebuild.buildLock)
+{
+}
+
 DrumSlot::DrumSlot() = default;
 
 DrumSlot::~DrumSlot()
@@ -15,10 +23,7 @@ DrumSlot::~DrumSlot()
     stopTimer();
     clearCallbacks();
 
-    const juce::ScopedLock el (eventLock);
-    const juce::ScopedLock rl (renderLock);
-    const juce::ScopedLock sl (slotLock);
-    const juce::ScopedLock bl (buildLock);
+    const RebuildScope locks (*this);
     clearVoices();
 }
 
@@ -62,10 +67,7 @@ void DrumSlot::rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice
 {
     ready = false;
 
-    const juce::ScopedLock el (eventLock);
-    const juce::ScopedLock rl (renderLock);
-    const juce::ScopedLock sl (slotLock);
-    const juce::ScopedLock bl (buildLock);
+    const RebuildScope locks (*this);
 
     clearVoices();
     type = newType;
@@ -171,10 +173,7 @@ void DrumSlot::onRenderFinished()
 
 void DrumSlot::clearVoices()
 {
-    const juce::ScopedLock el (eventLock);
-    const juce::ScopedLock rl (renderLock);
-    const juce::ScopedLock sl (slotLock);
-    const juce::ScopedLock bl (buildLock);
+    const RebuildScope locks (*this);
 
     for (auto& voice : voices)
         voice->stopNote (0.0f, false);

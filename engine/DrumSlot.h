@@ -29,8 +29,8 @@ class ThumpPlayer;
 // of a background render (the kick's buffer).
 //
 // Locks, always taken in this order: eventLock, renderLock, slotLock,
-// buildLock, voiceLock (all re-entrant). setType, installVoices and
-// clearVoices take the first four: a type change arrives inside an event
+// buildLock, voiceLock (all re-entrant), all private. setType, installVoices
+// and clearVoices take the first four through RebuildScope: a type change arrives inside an event
 // delivery, which holds eventLock, and building and releasing voices and thump
 // players subscribes and unsubscribes under it, so every rebuild takes it
 // first. The audio thread only tries renderLock (a slot being rebuilt is
@@ -142,6 +142,81 @@ public:
     // The slot's delayed callbacks run under buildLock.
     void timerCallback() override;
 
+    // Audio thread: tries the slot's renderLock for a span or a note. While
+    // it is held the voices stay alive and may be used by plain pointer; a
+    // failed try skips the slot (a rebuild is running).
+    class RenderScope
+    {
+    public:
+        explicit RenderScope (DrumSlot& slotToRender) noexcept : lock (slotToRender.renderLock) {}
+        bool isLocked() const noexcept { return lock.isLocked(); }
+
+    private:
+        const juce::ScopedTryLock lock;
+    };
+
+    // Audio thread, inside a RenderScope: runs startVoice (which starts a
+    // voice of this slot) under voiceLock.
+    template <typename Function>
+    void withVoiceLock (Function&& startVoice)
+    {
+        const juce::ScopedLock vl (voiceLock);
+        startVoice();
+    }
+
+    // Audio thread, inside a RenderScope: when a background render is wanted
+    // and may start, starts the render voice's note through startVoice
+    // (called with the voice, under voiceLock) and hands the pass to the
+    // render thread. Tries slotLock; a busy slot asks again next block.
+    template <typename Function>
+    void startBackgroundRender (Function&& startVoice)
+    {
+        if (! kickRenderWanted() || ! shouldStartKickBufferRender())
+            return;
+
+        const juce::ScopedTryLock sl (slotLock);
+
+        if (! sl.isLocked() || ! rendersInBackground())
+            return;
+
+        if (auto* voice = renderVoice.get())
+        {
+            const juce::ScopedLock vl (voiceLock);
+            startVoice (voice);
+        }
+
+        startKickBufferRender();
+    }
+
+private:
+    // eventLock, renderLock, slotLock and buildLock, taken in that order:
+    // every rebuild and release of the voices holds all four.
+    class RebuildScope
+    {
+    public:
+        explicit RebuildScope (DrumSlot& slotToRebuild) noexcept;
+
+    private:
+        const juce::ScopedLock eventScope, renderScope, slotScope, buildScope;
+    };
+
+    // Tests look at the render thread and take the locks as the threads do.
+    friend struct DrumSlotTestAccess;
+
+    void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,
+                  bool countsAsBuilt, bool writeDefaults);
+    void buildVoices();
+
+    // Hands the kick objects to the render thread, starts it and asks for
+    // the first render.
+    void startKickRendering (bool writeDefaults);
+    void onRenderFinished();
+
+    void releaseKickObjects();
+
+    std::atomic<const InstrumentDescription*> instrument { nullptr };
+    std::shared_ptr<InstrumentObjects> instrumentObjects;
+
     juce::CriticalSection slotLock;
     juce::CriticalSection buildLock;
     juce::CriticalSection voiceLock;
@@ -163,20 +238,6 @@ public:
     std::atomic<bool> parametersSet { false };
     std::atomic<bool> ready { false };
 
-private:
-    void rebuild (int newType, Voices newVoices, std::shared_ptr<BaseVoice> renderVoiceToUse,
-                  bool countsAsBuilt, bool writeDefaults);
-    void buildVoices();
-
-    // Hands the kick objects to the render thread, starts it and asks for
-    // the first render.
-    void startKickRendering (bool writeDefaults);
-    void onRenderFinished();
-
-    void releaseKickObjects();
-
-    std::atomic<const InstrumentDescription*> instrument { nullptr };
-    std::shared_ptr<InstrumentObjects> instrumentObjects;
     Relaxed<bool> backgroundRender { false };
 
     PendingThump pendingThump;

@@ -383,9 +383,9 @@ void KalvoSynthesizer::triggerSlotNote (const juce::MidiMessage& noteOn)
 
     // A slot being rebuilt drops the note rather than making the audio thread
     // wait; holding renderLock keeps the picked voice alive until it starts.
-    const juce::ScopedTryLock rl (drumSlot.renderLock);
+    const DrumSlot::RenderScope render (drumSlot);
 
-    if (! rl.isLocked() || ! drumSlot.isReady() || ! drumSlot.hasParameters())
+    if (! render.isLocked() || ! drumSlot.isReady() || ! drumSlot.hasParameters())
         return;
 
     auto* voice = drumSlot.findFreeVoice();
@@ -396,13 +396,13 @@ void KalvoSynthesizer::triggerSlotNote (const juce::MidiMessage& noteOn)
     // The second note of a slot with two (a hi-hat) plays its voice open.
     const bool open = note > 0 && noteMap[(size_t) (note - 1)] == slot;
 
+    drumSlot.withVoiceLock ([&]
     {
-        const juce::ScopedLock vl (drumSlot.voiceLock);
         startVoice (voice, dummySound.get(), 1, 0, velocity);
 
         if (auto* instrumentVoice = dynamic_cast<BaseVoice*> (voice))
             instrumentVoice->setOpen (open);
-    }
+    });
 }
 
 void KalvoSynthesizer::keepSampleRateInStep()
@@ -436,9 +436,9 @@ void KalvoSynthesizer::renderSlots (juce::AudioBuffer<float>& output, int start,
     for (int i = 0; i < kNumSlots; ++i)
     {
         auto& drumSlot = drumSlots[(size_t) i];
-        const juce::ScopedTryLock rl (drumSlot.renderLock);
+        const DrumSlot::RenderScope render (drumSlot);
 
-        if (! rl.isLocked())
+        if (! render.isLocked())
             continue;
 
         drumSlot.applyPendingRequests();
@@ -455,22 +455,10 @@ void KalvoSynthesizer::renderSlots (juce::AudioBuffer<float>& output, int start,
 
 void KalvoSynthesizer::kickRenderHandshake (DrumSlot& drumSlot)
 {
-    if (! drumSlot.kickRenderWanted() || ! drumSlot.shouldStartKickBufferRender())
-        return;
-
-    // Tried, not waited for: the next block asks again.
-    const juce::ScopedTryLock sl (drumSlot.slotLock);
-
-    if (! sl.isLocked() || ! drumSlot.rendersInBackground())
-        return;
-
-    if (auto* voice = drumSlot.renderVoice.get())
+    drumSlot.startBackgroundRender ([this] (juce::SynthesiserVoice* voice)
     {
-        const juce::ScopedLock vl (drumSlot.voiceLock);
         startVoice (voice, dummySound.get(), 1, 0, 1.0f);
-    }
-
-    drumSlot.startKickBufferRender();
+    });
 }
 
 void KalvoSynthesizer::mixBuses (juce::AudioBuffer<float>& output, int start, int count)

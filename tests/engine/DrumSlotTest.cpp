@@ -6,6 +6,8 @@
 #include "core/ProcessWide.h"
 #include "testhost/LockHeldElsewhere.h"
 
+#include "tests/engine/DrumSlotTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -123,7 +125,7 @@ TEST (DrumSlot, BuildsTheVoicesOfEachType)
         EXPECT_EQ (f.slot->getType(), c.type);
         EXPECT_EQ (f.slot->getVoices().size(), c.voices);
         EXPECT_EQ (f.slot->getKickBuffer() != nullptr, c.type == kKick);
-        EXPECT_EQ (f.slot->renderThread.isThreadRunning(), c.type == kKick);
+        EXPECT_EQ (DrumSlotTestAccess::renderThread (*f.slot).isThreadRunning(), c.type == kKick);
         EXPECT_EQ (f.slot->getPlayPosition(), -1.0f);
 
         for (const auto& voice : f.slot->getVoices())
@@ -159,7 +161,7 @@ TEST (DrumSlot, EachNoteEndsTheSoundingVoicesWithTailAndTakesTheFirstIdleOne)
     auto voices = levelVoices (2, f.parameters.data(), 0.25f, 0.25f);
     f.slot->installVoices (kTom, voices);
 
-    const juce::ScopedLock rl (f.slot->renderLock);
+    const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
 
     for (size_t note = 0; note < 3; ++note)
     {
@@ -180,7 +182,7 @@ TEST (DrumSlot, EachNoteEndsTheSoundingVoicesWithTailAndTakesTheFirstIdleOne)
 TEST (DrumSlot, AnEmptySlotPlaysOneNoteIntoSilence)
 {
     SlotFixture f;
-    const juce::ScopedLock rl (f.slot->renderLock);
+    const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
 
     auto* voice = f.slot->findFreeVoice();
     ASSERT_NE (voice, nullptr);
@@ -238,12 +240,12 @@ TEST (DrumSlotThreads, FindFreeVoiceDropsTheNoteWhileAnotherThreadHoldsTheSlot)
     f.slot->installVoices (kTom, levelVoices (2, f.parameters.data(), 0.25f, 0.25f));
 
     {
-        const LockHeldElsewhere held (f.slot->slotLock);
-        const juce::ScopedLock rl (f.slot->renderLock);
+        const LockHeldElsewhere held (DrumSlotTestAccess::slotLock (*f.slot));
+        const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
         EXPECT_EQ (f.slot->findFreeVoice(), nullptr);
     }
 
-    const juce::ScopedLock rl (f.slot->renderLock);
+    const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
     EXPECT_NE (f.slot->findFreeVoice(), nullptr);
 }
 
@@ -251,14 +253,14 @@ TEST (DrumSlotKick, AKickSlotAsksForAFirstRenderAtOnceAndASecondOneLater)
 {
     SlotFixture f;
     f.slot->setType (kKick);
-    auto& thread = f.slot->renderThread;
+    auto& thread = DrumSlotTestAccess::renderThread (*f.slot);
 
     EXPECT_TRUE (thread.isPending());
     EXPECT_TRUE (thread.isRequested());
     EXPECT_FALSE (thread.isRenderDue());
     EXPECT_TRUE (f.slot->kickRenderWanted());
 
-    const juce::ScopedLock rl (f.slot->renderLock);
+    const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
     EXPECT_TRUE (f.slot->shouldStartKickBufferRender());
 }
 
@@ -266,7 +268,7 @@ TEST (DrumSlotKick, ParameterChangesGatherIntoOneDelayedRender)
 {
     SlotFixture f;
     f.slot->setType (kKick);
-    auto& thread = f.slot->renderThread;
+    auto& thread = DrumSlotTestAccess::renderThread (*f.slot);
     thread.pending = false;
     thread.requested = false;
 
@@ -285,9 +287,9 @@ TEST (DrumSlotKick, ParameterChangesGatherIntoOneDelayedRender)
 
     // Other slots ignore kick render requests.
     f.slot->setType (kTom);
-    f.slot->renderThread.pending = false;
+    DrumSlotTestAccess::renderThread (*f.slot).pending = false;
     f.slot->requestKickRender();
-    EXPECT_FALSE (f.slot->renderThread.isPending());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (*f.slot).isPending());
 }
 
 TEST (DrumSlotKick, APassRendersTheRenderVoiceIntoTheKickBuffer)
@@ -300,13 +302,13 @@ TEST (DrumSlotKick, APassRendersTheRenderVoiceIntoTheKickBuffer)
 
     f.starter.start (renderVoice.get());
     {
-        const juce::ScopedLock rl (f.slot->renderLock);
+        const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
         ASSERT_TRUE (f.slot->shouldStartKickBufferRender());
         f.slot->startKickBufferRender();
-        EXPECT_TRUE (f.slot->renderThread.isRendering());
+        EXPECT_TRUE (DrumSlotTestAccess::renderThread (*f.slot).isRendering());
     }
 
-    ASSERT_TRUE (waitUntil ([&] { return ! f.slot->renderThread.isRendering(); }));
+    ASSERT_TRUE (waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (*f.slot).isRendering(); }));
 
     const juce::ScopedLock kl (kickBufferLock);
     EXPECT_EQ (kickBuffer->length.load(), 1024);  // whole chunks of 128
@@ -316,8 +318,8 @@ TEST (DrumSlotKick, APassRendersTheRenderVoiceIntoTheKickBuffer)
     EXPECT_EQ (kickBuffer->buffer.getSample (0, 1000), 0.0f);
 
     // The first render keeps the delayed request; the pending change is done.
-    EXPECT_FALSE (f.slot->renderThread.isPending());
-    EXPECT_TRUE (f.slot->renderThread.isRequested());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (*f.slot).isPending());
+    EXPECT_TRUE (DrumSlotTestAccess::renderThread (*f.slot).isRequested());
 }
 
 TEST (DrumSlotKick, DestroyingASlotWaitsForItsRenderWithoutKillingIt)
@@ -332,7 +334,7 @@ TEST (DrumSlotKick, DestroyingASlotWaitsForItsRenderWithoutKillingIt)
     VoiceStarter starter;
     starter.start (renderVoice.get());
     {
-        const juce::ScopedLock rl (slot->renderLock);
+        const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*slot));
         slot->startKickBufferRender();
     }
     ASSERT_TRUE (waitUntil ([&] { return renderVoice->entered.load(); }));
@@ -341,7 +343,7 @@ TEST (DrumSlotKick, DestroyingASlotWaitsForItsRenderWithoutKillingIt)
     std::atomic<bool> destroyed { false };
     std::thread destroyer ([&] { slot.reset(); destroyed = true; });
 
-    ASSERT_TRUE (waitUntil ([&] { return raw->renderThread.threadShouldExit(); }));
+    ASSERT_TRUE (waitUntil ([&] { return DrumSlotTestAccess::renderThread (*raw).threadShouldExit(); }));
 
     // Longer than any stop timeout would allow before killing the thread.
     juce::Thread::sleep (1600);

@@ -7,6 +7,8 @@
 #include "tests/engine/WaitUntil.h"
 #include "tests/engine/WavFixtures.h"
 
+#include "tests/engine/DrumSlotTestAccess.h"
+
 #include <gtest/gtest.h>
 
 // Kicks played through the host stand-in: the default kit's slots 0-2 are
@@ -41,7 +43,7 @@ namespace
         // starts a pass, it never waits for one.
         bool renderFinishes()
         {
-            return waitUntil ([this] { return ! slot().renderThread.isRendering(); });
+            return waitUntil ([this] { return ! DrumSlotTestAccess::renderThread (slot()).isRendering(); });
         }
 
         // A slot loads its thump players under its own locks, so those come
@@ -146,12 +148,12 @@ TEST (KickThroughTheHost, TheKickBufferIsRenderedOffTheAudioThreadAfterEachChang
     const int first = k.renderedLength();
     EXPECT_GT (first, 44100);
     EXPECT_EQ (k.slot().getKickBuffer()->sampleRate.load(), 44100.0f);
-    EXPECT_FALSE (k.slot().renderThread.isPending());
-    EXPECT_TRUE (k.slot().renderThread.isRequested()) << "a second render follows once due";
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (k.slot()).isPending());
+    EXPECT_TRUE (DrumSlotTestAccess::renderThread (k.slot()).isRequested()) << "a second render follows once due";
 
     // A knob change renders at the next block.
     k.setKnob (kTime, 0.2);
-    EXPECT_TRUE (k.slot().renderThread.isPending());
+    EXPECT_TRUE (DrumSlotTestAccess::renderThread (k.slot()).isPending());
     k.host.process (512);
     ASSERT_TRUE (k.renderFinishes());
     const int second = k.renderedLength();
@@ -161,22 +163,22 @@ TEST (KickThroughTheHost, TheKickBufferIsRenderedOffTheAudioThreadAfterEachChang
     // delay; the delay is driven here by moving the due time, not by waiting.
     k.setKnob (kTime, 0.5);
     k.setKnob (kTime, 0.9);
-    EXPECT_TRUE (k.slot().renderThread.isRequested());
-    EXPECT_FALSE (k.slot().renderThread.isRenderDue());
+    EXPECT_TRUE (DrumSlotTestAccess::renderThread (k.slot()).isRequested());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (k.slot()).isRenderDue());
     k.host.process (512);
     ASSERT_TRUE (k.renderFinishes());
     EXPECT_GT (k.renderedLength(), second);
 
-    k.slot().renderThread.dueTime = juce::Time::getMillisecondCounter() - 1;
-    EXPECT_TRUE (k.slot().renderThread.isRenderDue());
+    DrumSlotTestAccess::renderThread (k.slot()).dueTime = juce::Time::getMillisecondCounter() - 1;
+    EXPECT_TRUE (DrumSlotTestAccess::renderThread (k.slot()).isRenderDue());
     k.host.process (512);
     ASSERT_TRUE (k.renderFinishes());
-    EXPECT_FALSE (k.slot().renderThread.isRequested());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (k.slot()).isRequested());
     EXPECT_FALSE (k.slot().kickRenderWanted());
 
     // Nothing left to render: blocks start no pass.
     k.host.process (512);
-    EXPECT_FALSE (k.slot().renderThread.isRendering());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (k.slot()).isRendering());
 }
 
 TEST (KickThroughTheHost, TheThumpFollowsTheStateDocument)

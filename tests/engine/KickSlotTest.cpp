@@ -7,6 +7,8 @@
 #include "tests/engine/WaitUntil.h"
 #include "tests/engine/WavFixtures.h"
 
+#include "tests/engine/DrumSlotTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -34,23 +36,23 @@ namespace
 
         ParamValue& param (int n) { return parameters[kSlot * kParametersPerSlot + n]; }
 
-        KalvoVoice& renderVoice() { return *dynamic_cast<KalvoVoice*> (slot.renderVoice.get()); }
+        KalvoVoice& renderVoice() { return *dynamic_cast<KalvoVoice*> (DrumSlotTestAccess::renderVoice (slot)); }
 
         // One pass of the kick render, started as the audio thread starts it;
         // waits (bounded) for the pass to finish.
         bool renderOnce()
         {
             {
-                const juce::ScopedLock rl (slot.renderLock);
+                const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (slot));
 
                 if (! slot.shouldStartKickBufferRender())
                     return false;
 
-                starter.start (slot.renderVoice.get());
+                starter.start (DrumSlotTestAccess::renderVoice (slot));
                 slot.startKickBufferRender();
             }
 
-            return waitUntil ([&] { return ! slot.renderThread.isRendering(); });
+            return waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (slot).isRendering(); });
         }
 
         ParamValue parameters[kNumParameters];
@@ -210,7 +212,7 @@ TEST (KickSlot, LoadingAThumpWhileTheSlotPlaysAndRenders)
 
     for (int block = 0; block < 600; ++block)
     {
-        const juce::ScopedLock rl (k.slot.renderLock);
+        const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (k.slot));
         k.slot.applyPendingRequests();
 
         if (block % 20 == 0)
@@ -219,7 +221,7 @@ TEST (KickSlot, LoadingAThumpWhileTheSlotPlaysAndRenders)
 
         if (k.slot.kickRenderWanted() && k.slot.shouldStartKickBufferRender())
         {
-            k.starter.start (k.slot.renderVoice.get());
+            k.starter.start (DrumSlotTestAccess::renderVoice (k.slot));
             k.slot.startKickBufferRender();
         }
 
@@ -231,7 +233,7 @@ TEST (KickSlot, LoadingAThumpWhileTheSlotPlaysAndRenders)
     stop = true;
     loader.join();
     EXPECT_TRUE (finite);
-    EXPECT_TRUE (waitUntil ([&] { return ! k.slot.renderThread.isRendering(); }));
+    EXPECT_TRUE (waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (k.slot).isRendering(); }));
 }
 
 TEST (KickSlot, ClearingTheSlotReleasesItsThumpPlayers)
@@ -245,14 +247,14 @@ TEST (KickSlot, ClearingTheSlotReleasesItsThumpPlayers)
 
     // Cleared while a render runs: the slot signals the thread and waits.
     {
-        const juce::ScopedLock rl (k.slot.renderLock);
+        const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (k.slot));
         ASSERT_TRUE (k.slot.shouldStartKickBufferRender());
-        k.starter.start (k.slot.renderVoice.get());
+        k.starter.start (DrumSlotTestAccess::renderVoice (k.slot));
         k.slot.startKickBufferRender();
     }
 
     k.slot.setType (kTom);
-    EXPECT_FALSE (k.slot.renderThread.isThreadRunning());
+    EXPECT_FALSE (DrumSlotTestAccess::renderThread (k.slot).isThreadRunning());
     EXPECT_EQ (k.slot.getThumpPlayer(), nullptr);
     EXPECT_TRUE (master.expired());
 
