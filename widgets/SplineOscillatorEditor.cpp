@@ -141,25 +141,22 @@ void SplineOscillatorEditor::report()
 
 void SplineOscillatorEditor::normalizeCurve()
 {
-    if (auto* first = getChain())
-    {
-        normalizing = true;
-        writing = true;
-        first->normalize();
-        writing = false;
-        normalizing = false;
-        writeAndReport();
-        repaint();
-    }
+    reshapeWholeCurve ([] (EditorPoint& first) { first.normalize(); });
 }
 
 void SplineOscillatorEditor::randomizeCurve()
 {
+    reshapeWholeCurve ([] (EditorPoint& first) { first.randomize(); });
+}
+
+void SplineOscillatorEditor::reshapeWholeCurve (const std::function<void (EditorPoint&)>& reshape)
+{
     if (auto* first = getChain())
     {
+        // Paint keeps off the chain while every point moves.
         normalizing = true;
         writing = true;
-        first->randomize();
+        reshape (*first);
         writing = false;
         normalizing = false;
         writeAndReport();

@@ -119,6 +119,7 @@ private:
     void drawRanges (juce::Graphics& g);
     void drawHandle (juce::Graphics& g, double x, double y, float size, float frameSize, float frameThickness, bool hovered);
     void writeAndReport();
+    void reshapeWholeCurve (const std::function<void (EditorPoint&)>& reshape);
     void report();
     bool convertByDoubleClick (EditorPoint& point, int handle);
     EditorPoint* insertBefore (EditorPoint& point, int type, double x, double y);
