@@ -30,8 +30,8 @@ class ThumpPlayer;
 //
 // Locks, always taken in this order: eventLock, renderLock, slotLock,
 // buildLock, voiceLock (all re-entrant), all private. setType, installVoices
-// and clearVoices take the first four through RebuildScope: a type change arrives inside an event
-// delivery, which holds eventLock, and building and releasing voices and thump
+// and clearVoices take the first four through RebuildScope: a type change
+// arrives inside an event delivery, which holds eventLock, and building and releasing voices and thump
 // players subscribes and unsubscribes under it, so every rebuild takes it
 // first. The audio thread only tries renderLock (a slot being rebuilt is
 // skipped for the span, a note for it is dropped) and, inside it, tries

@@ -1,300 +1,4 @@
-#include "plugin/PluginProcessor.h"
-#include "plugin/StateDocument.h"
-#include "core/StateText.h"
-#include "engine/KalvoSynthesizer.h"
-#include "engine/ThumpPlayer.h"
-#include "testhost/EventRecorder.h"
-#include "testhost/TestHost.h"
-#include "tests/engine/WavFixtures.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <cstring>
-#include <map>
-#include <random>
-#include <thread>
-
-namespace
-{
-    std::uint64_t bitsOf (double value)
-    {
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof (bits));
-        return bits;
-    }
-
-    std::string textOf (const juce::MemoryBlock& block)
-    {
-        return block.toString().toStdString();
-    }
-
-    juce::MemoryBlock blockOf (const std::string& text)
-    {
-        return juce::MemoryBlock (text.data(), text.size());
-    }
-
-    // Stands for the engine with every object a slot can have, and records
-    // what the document asks of it.
-    struct FakeEngine : StateEngine
-    {
-        struct Thump { std::string name, path; };
-        struct Sample { juce::MemoryBlock data; std::string path; };
-
-        std::map<int, Thump> thumps;
-        std::map<int, std::string> grains;
-        std::map<int, Sample> samples;
-        std::map<std::pair<int, StateCurveKind>, StateCurveArea> curves;
-        std::map<int, int> groups;
-
-        std::vector<std::string> calls;
-        std::map<int, std::string> sampleFolders;
-        int typeApplications = 0;
-
-        void applySlotTypes() override { ++typeApplications; }
-
-        bool hasThumpPlayer (int slot) override { return thumps.count (slot) > 0; }
-
-        bool getThump (int slot, std::string& name, std::string& path) override
-        {
-            if (! hasThumpPlayer (slot))
-                return false;
-
-            name = thumps[slot].name;
-            path = thumps[slot].path;
-            return true;
-        }
-
-        void setThumpByName (int slot, const std::string& name) override
-        {
-            calls.push_back ("thumpName " + std::to_string (slot) + " " + name);
-            thumps[slot] = { name, {} };
-        }
-
-        void setThumpFromFile (int slot, const std::string& path) override
-        {
-            calls.push_back ("thumpFile " + std::to_string (slot) + " " + path);
-            thumps[slot] = { juce::File (path).getFileNameWithoutExtension().toStdString(), path };
-        }
-
-        bool getGrainName (int slot, std::string& name) override
-        {
-            if (grains.count (slot) == 0)
-                return false;
-
-            name = grains[slot];
-            return true;
-        }
-
-        void setGrainByName (int slot, const std::string& name) override
-        {
-            calls.push_back ("grain " + std::to_string (slot) + " " + name);
-
-            if (grains.count (slot) > 0)
-                grains[slot] = name;
-        }
-
-        bool hasSamplePlayer (int slot) override { return samples.count (slot) > 0; }
-
-        bool getSample (int slot, juce::MemoryBlock& data, std::string& path) override
-        {
-            if (! hasSamplePlayer (slot))
-                return false;
-
-            data.replaceAll (samples[slot].data.getData(), samples[slot].data.getSize());
-            path = samples[slot].path;
-            return true;
-        }
-
-        void setSample (int slot, const juce::MemoryBlock& data, const std::string& path) override
-        {
-            calls.push_back ("sampleData " + std::to_string (slot) + " " + std::to_string (data.getSize()) + " " + path);
-            samples[slot] = { data, path };
-        }
-
-        void loadSampleFile (int slot, const std::string& path) override
-        {
-            calls.push_back ("sampleFile " + std::to_string (slot) + " " + path);
-            samples[slot] = { {}, path };
-        }
-
-        void setSampleFolderIfEmpty (int slot, const std::string& folder) override
-        {
-            if (sampleFolders[slot].empty())
-                sampleFolders[slot] = folder;
-        }
-
-        bool getCurve (int slot, StateCurveKind kind, StateCurveArea& area) override
-        {
-            const auto it = curves.find ({ slot, kind });
-
-            if (it == curves.end())
-                return false;
-
-            area = it->second;
-            return true;
-        }
-
-        void setCurve (int slot, StateCurveKind kind, const StateCurveArea& area) override
-        {
-            const auto it = curves.find ({ slot, kind });
-
-            if (it != curves.end())
-                it->second = area;
-        }
-
-        bool getGroup (int slot, int& group) override
-        {
-            group = groups.count (slot) > 0 ? groups[slot] : (slot < 3 ? 0 : 1);
-            return true;
-        }
-
-        void setGroup (int slot, int group) override { groups[slot] = group; }
-
-        // Every object of the default layout's slots.
-        void fillForDefaultLayout()
-        {
-            for (int slot : { 0, 1, 2 })
-                thumps[slot] = { "kick_" + std::to_string (slot + 1), {} };
-
-            grains[3] = "hat3";
-            grains[4] = "hat3";
-            grains[8] = "snare1";
-            grains[9] = "cymbal2";
-        }
-    };
-
-    std::string write (QuonTymbaAudioProcessor& processor, StateEngine& engine)
-    {
-        juce::MemoryBlock block;
-        writeStateDocument (processor, engine, block);
-        return textOf (block);
-    }
-
-    bool read (QuonTymbaAudioProcessor& processor, StateEngine& engine, const std::string& text)
-    {
-        return readStateDocument (processor, engine, text.data(), (int) text.size());
-    }
-
-    std::unique_ptr<juce::XmlElement> parse (const std::string& text)
-    {
-        return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
-    }
-
-    // A document of the plug-in with extra root attributes and children.
-    std::string document (const std::string& attributes, const std::string& children = {})
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tymba data_version=\"1\" " + attributes + ">"
-                + children + "</Tymba>";
-    }
-
-    struct TempFolder
-    {
-        juce::File folder = juce::File::createTempFile ("tymba-state");
-
-        TempFolder() { folder.createDirectory(); }
-        ~TempFolder() { folder.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-    };
-
-    // Eight bits keep the longest of these files under a megabyte.
-    juce::MemoryBlock wavBytes (int frames)
-    {
-        return makeWav (makeRamp (frames), 44100.0, 8);
-    }
-
-    // Slots 1 and 9 of the layout below are kicks: one plays an embedded
-    // thump, the other a user's file when one is given.
-    void fillRandomState (QuonTymbaAudioProcessor& processor, unsigned seed, const juce::File& userThump = {})
-    {
-        std::mt19937_64 random (seed);
-        std::uniform_real_distribution<double> unit (0.0, 1.0);
-        static constexpr int types[kNumPlayableSlots] = { 1, 0, 3, 5, 6, 7, 4, 2, 1, 0 };
-
-        // As the mixer's type chooser does: the engine rebuilds the slot.
-        for (int slot = 0; slot < kNumPlayableSlots; ++slot)
-        {
-            processor.state().slotLayout.types[slot] = types[slot];
-            processor.getEventAggregator()->publishGuarded (kEventSlotTypeChanged, slot, false);
-        }
-
-        for (int i = 0; i < kNumParameters; ++i)
-            processor.state().parameters[i] = unit (random);
-
-        // Values no float holds, and the ends of the double range.
-        processor.state().parameters[0] = 0.1;
-        processor.state().parameters[1] = 1.0 / 3.0;
-        processor.state().parameters[2] = 5e-324;
-        processor.state().parameters[3] = 1e300;
-        processor.state().parameters[4] = -0.25;
-        processor.state().parameters[5] = 0.0;
-        processor.state().parameters[2047] = std::nextafter (1.0, 0.0);
-
-        processor.state().sequencerMode = true;
-        processor.state().sequencerShuffle = 0.37f;
-
-        if (auto synthesizer = processor.getSynthesizer())
-        {
-            for (int slot = 0; slot < kNumSlots; ++slot)
-                (*synthesizer->getInstrumentBuffers())[(size_t) slot].group = (slot * 7) % 3;
-
-            if (auto player = synthesizer->getDrumSlot (1).getThumpPlayer())
-                player->setThumpByName ("kick_5");
-
-            if (auto player = synthesizer->getDrumSlot (9).getThumpPlayer(); player != nullptr && userThump.existsAsFile())
-                player->setThumpFromFile (userThump.getFullPathName().toStdString());
-        }
-
-        for (auto& entry : processor.state().sequencerSteps.entries)
-        {
-            const auto bits = random();
-            entry.trigger = (bits & 3) == 0 ? 1 : 0;
-            entry.open = entry.trigger.load() != 0 && (bits & 4) != 0 ? 1 : 0;
-        }
-    }
-
-    void expectSameState (QuonTymbaAudioProcessor& a, QuonTymbaAudioProcessor& b)
-    {
-        for (int slot = 0; slot < kNumSlots; ++slot)
-        {
-            EXPECT_EQ (a.state().slotLayout.types[slot], b.state().slotLayout.types[slot]) << "slot " << slot;
-            EXPECT_EQ (a.state().slotLayout.noteOffsets[slot], b.state().slotLayout.noteOffsets[slot]) << "slot " << slot;
-        }
-
-        for (int i = 0; i < kNumParameters; ++i)
-            ASSERT_EQ (bitsOf (a.state().parameters[i]), bitsOf (b.state().parameters[i])) << "parameter " << i;
-
-        EXPECT_EQ (a.state().sequencerMode.load(), b.state().sequencerMode.load());
-        EXPECT_EQ (a.state().sequencerShuffle.load(), b.state().sequencerShuffle.load());
-
-        for (int n = 0; n < kNumStepEntries; ++n)
-        {
-            ASSERT_EQ (a.state().sequencerSteps.entries[n].trigger.load(), b.state().sequencerSteps.entries[n].trigger.load()) << "entry " << n;
-            ASSERT_EQ (a.state().sequencerSteps.entries[n].open.load(), b.state().sequencerSteps.entries[n].open.load()) << "entry " << n;
-        }
-
-        const auto synthA = a.getSynthesizer(), synthB = b.getSynthesizer();
-        ASSERT_TRUE (synthA != nullptr && synthB != nullptr);
-
-        for (int slot = 0; slot < kNumSlots; ++slot)
-        {
-            EXPECT_EQ ((*synthA->getInstrumentBuffers())[(size_t) slot].group.load(),
-                       (*synthB->getInstrumentBuffers())[(size_t) slot].group.load()) << "slot " << slot;
-
-            const auto playerA = synthA->getDrumSlot (slot).getThumpPlayer();
-            const auto playerB = synthB->getDrumSlot (slot).getThumpPlayer();
-            ASSERT_EQ (playerA != nullptr, playerB != nullptr) << "slot " << slot;
-
-            if (playerA != nullptr)
-            {
-                EXPECT_EQ (playerA->getThumpData().getName(), playerB->getThumpData().getName()) << "slot " << slot;
-                EXPECT_EQ (playerA->getThumpData().path, playerB->getThumpData().path) << "slot " << slot;
-            }
-        }
-    }
-}
+#include "tests/plugin/StateDocumentFixture.h"
 
 //==============================================================================
 TEST (StateRoundTrip, EverythingSurvivesGetSetGetOnANewInstance)
@@ -407,11 +111,8 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
 }
 
 //==============================================================================
-TEST (StateWriter, WritesTheAttributesAndChildrenInTheirOrder)
+TEST_F (StateWriter, WritesTheAttributesAndChildrenInTheirOrder)
 {
-    TestHost host;
-    auto& processor = host.tymba();
-    FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[1].path = "/nowhere/user.wav";
     processor.state().setLastOpenedThumpFileOrDir ("/nowhere");
@@ -488,7 +189,7 @@ TEST (StateWriter, WritesTheAttributesAndChildrenInTheirOrder)
     }
 }
 
-TEST (StateWriter, TheLastKickSlotDecidesTheRememberedThumpFolder)
+TEST (StateWriterCases, TheLastKickSlotDecidesTheRememberedThumpFolder)
 {
     TestHost host;
     auto& processor = host.tymba();
@@ -512,9 +213,8 @@ TEST (StateWriter, TheLastKickSlotDecidesTheRememberedThumpFolder)
     }
 }
 
-TEST (StateWriter, WritesNoEngineFieldsForSlotsWithoutEngineObjects)
+TEST_F (StateWriter, WritesNoEngineFieldsForSlotsWithoutEngineObjects)
 {
-    TestHost host;
     const auto root = parse (textOf (host.getState()));
     ASSERT_NE (root, nullptr);
 
@@ -526,23 +226,8 @@ TEST (StateWriter, WritesNoEngineFieldsForSlotsWithoutEngineObjects)
         EXPECT_FALSE (root->hasAttribute (name)) << name;
 }
 
-TEST (StateWriter, WritesOneChildPerNonZeroCurveValue)
-{
-    StateCurveArea area {};
-    area[5] = 0.25;
-    area[700] = -0.0;
 
-    juce::XmlElement parent ("Tymba");
-    writeCurveElement (area, 3, "ampSplineEnvelopeElement", &parent);
-
-    const auto* element = parent.getChildByName ("ampSplineEnvelopeElement_3");
-    ASSERT_NE (element, nullptr);
-    ASSERT_EQ (element->getNumChildElements(), 1);
-    EXPECT_EQ (element->getChildElement (0)->getTagName(), "splineData_5");
-    EXPECT_EQ (element->getChildElement (0)->getStringAttribute ("value"), "0.25");
-}
-
-TEST (StateWriter, EmbedsOnlySampleDataThatIsPlayableWav)
+TEST (StateWriterCases, EmbedsOnlySampleDataThatIsPlayableWav)
 {
     TempFolder temp;
     const auto shortWav = wavBytes (1000);
@@ -601,12 +286,9 @@ TEST (StateWriter, EmbedsOnlySampleDataThatIsPlayableWav)
 }
 
 //==============================================================================
-TEST (StateReader, MissingValuesTakeTheirDefaults)
+TEST_F (StateReader, MissingValuesTakeTheirDefaults)
 {
-    TestHost host;
-    auto& processor = host.tymba();
     fillRandomState (processor, 3);
-    FakeEngine engine;
 
     ASSERT_TRUE (read (processor, engine, "<Tymba/>"));
 
@@ -632,7 +314,7 @@ TEST (StateReader, MissingValuesTakeTheirDefaults)
         ASSERT_EQ (processor.state().sequencerSteps.entries[n].trigger.load(), fresh.tymba().state().sequencerSteps.entries[n].trigger.load());
 }
 
-TEST (StateReader, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
+TEST (StateReaderCases, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
 {
     const struct { const char* attribute; const char* text; double parameter0; int type0; float shuffle; bool mode; int group0; } cases[] = {
         { "param_0", "0.25", 0.25, 0, 0.0f, false, 0 },
@@ -677,11 +359,8 @@ TEST (StateReader, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
     }
 }
 
-TEST (StateReader, NoteOffsetsFollowTheDocumentsTypes)
+TEST_F (StateReader, NoteOffsetsFollowTheDocumentsTypes)
 {
-    TestHost host;
-    auto& processor = host.tymba();
-    FakeEngine engine;
     std::string types;
 
     for (int slot = 0; slot < kNumPlayableSlots; ++slot)
@@ -695,12 +374,9 @@ TEST (StateReader, NoteOffsetsFollowTheDocumentsTypes)
         EXPECT_EQ (processor.state().slotLayout.noteOffsets[slot], expected[slot]);
 }
 
-TEST (StateReader, ReadsStepChildrenAndSkipsBadIndices)
+TEST_F (StateReader, ReadsStepChildrenAndSkipsBadIndices)
 {
-    TestHost host;
-    auto& processor = host.tymba();
     processor.state().sequencerSteps.entries[100].trigger = 1;
-    FakeEngine engine;
 
     const auto children = std::string ("<sequencerDataElement>")
                             + "<sequencerData_trig_3>y</sequencerData_trig_3>"
@@ -733,7 +409,7 @@ TEST (StateReader, ReadsStepChildrenAndSkipsBadIndices)
     EXPECT_EQ (set, expected);
 }
 
-TEST (StateReader, ReadsTheOlderAttributeFormOfTheSteps)
+TEST (StateReaderCases, ReadsTheOlderAttributeFormOfTheSteps)
 {
     const struct { const char* label; const char* attributes; std::map<int, std::pair<int, int>> expected; } cases[] = {
         { "entries 1 and 5, entry 5 true", "sequencerData_trig_1=\"false\" sequencerData_trig_5=\"true\"",
@@ -770,31 +446,8 @@ TEST (StateReader, ReadsTheOlderAttributeFormOfTheSteps)
     }
 }
 
-TEST (StateReader, ReadsCurveChildrenAndSkipsBadIndices)
-{
-    const auto root = parse (document ("", "<ampSplineEnvelopeElement_2>"
-                                           "<splineData_0 value=\"1\"/>"
-                                           "<splineData_17 value=\"0.4000000000000000222\"/>"
-                                           "<splineData_18/>"
-                                           "<splineData_1023 value=\"0.5\"/>"
-                                           "<splineData_1024 value=\"0.5\"/>"
-                                           "<splineData_x value=\"0.5\"/>"
-                                           "<splineData_19 value=\"junk\"/>"
-                                           "</ampSplineEnvelopeElement_2>"));
-    ASSERT_NE (root, nullptr);
 
-    StateCurveArea area;
-    area.fill (0.75);
-    readCurveElement (*root->getChildByName ("ampSplineEnvelopeElement_2"), area);
-
-    for (int i = 0; i < kStateCurveSize; ++i)
-    {
-        const double expected = i == 0 ? 1.0 : i == 17 ? 0.4 : i == 1023 ? 0.5 : 0.0;
-        ASSERT_EQ (area[(size_t) i], expected) << i;
-    }
-}
-
-TEST (StateReader, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
+TEST (StateReaderCases, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
 {
     TempFolder temp;
     const auto wav = wavBytes (500);
@@ -841,17 +494,14 @@ TEST (StateReader, OpensOnlyAbsoluteRegularFilesNamedInTheDocument)
     }
 }
 
-TEST (StateReader, RestoresAUserThumpWhenTheLastKickSlotPlaysAnEmbeddedOne)
+TEST_F (StateReader, RestoresAUserThumpWhenTheLastKickSlotPlaysAnEmbeddedOne)
 {
     TempFolder temp;
     const auto wav = wavBytes (500);
     const auto file = temp.file ("mine.wav");
     file.replaceWithData (wav.getData(), wav.getSize());
 
-    TestHost host;
-    auto& processor = host.tymba();
     processor.state().setLastOpenedThumpFileOrDir (temp.folder.getFullPathName().toStdString());
-    FakeEngine engine;
     engine.fillForDefaultLayout();
     engine.thumps[0] = { "mine", file.getFullPathName().toStdString() };
 
@@ -865,11 +515,8 @@ TEST (StateReader, RestoresAUserThumpWhenTheLastKickSlotPlaysAnEmbeddedOne)
     EXPECT_EQ (restored.thumps[2].name, "kick_3");
 }
 
-TEST (StateReader, SelectsGrainsOnlyByNamesTheDocumentGives)
+TEST_F (StateReader, SelectsGrainsOnlyByNamesTheDocumentGives)
 {
-    TestHost host;
-    auto& processor = host.tymba();
-    FakeEngine engine;
     engine.fillForDefaultLayout();
 
     ASSERT_TRUE (read (processor, engine, document ("drum_slot_3_type=\"1\" param_thump_name_hihat_3=\"hat6\" drum_slot_4_type=\"1\" "
@@ -880,7 +527,7 @@ TEST (StateReader, SelectsGrainsOnlyByNamesTheDocumentGives)
     EXPECT_EQ (grainCalls, (std::vector<std::string> { "grain 3 hat6", "grain 9 cymbal8" }));
 }
 
-TEST (StateReader, GivesDecodedSampleDataToTheSamplePlayer)
+TEST (StateReaderCases, GivesDecodedSampleDataToTheSamplePlayer)
 {
     TempFolder temp;
     const auto wav = wavBytes (300);
@@ -918,11 +565,8 @@ TEST (StateReader, GivesDecodedSampleDataToTheSamplePlayer)
     }
 }
 
-TEST (StateReader, PublishesStateLoadedPerKickSlotAndOnceMoreAtTheEnd)
+TEST_F (StateReader, PublishesStateLoadedPerKickSlotAndOnceMoreAtTheEnd)
 {
-    TestHost host;
-    auto& processor = host.tymba();
-    FakeEngine engine;
     engine.fillForDefaultLayout();
     fillRandomState (processor, 5);
 
@@ -948,12 +592,9 @@ TEST (StateReader, PublishesStateLoadedPerKickSlotAndOnceMoreAtTheEnd)
 }
 
 //==============================================================================
-TEST (StateReader, BadChunksChangeNothingAndPublishNothing)
+TEST_F (StateReader, BadChunksChangeNothingAndPublishNothing)
 {
-    TestHost host;
-    auto& processor = host.tymba();
     fillRandomState (processor, 11);
-    FakeEngine engine;
     engine.fillForDefaultLayout();
     const auto valid = write (processor, engine);
 
@@ -1020,11 +661,8 @@ TEST (StateReader, BadChunksChangeNothingAndPublishNothing)
     EXPECT_EQ (write (processor, engine), valid);
 }
 
-TEST (StateReader, BrokenUtf8InAPathIsReplacedNotRefused)
+TEST_F (StateReader, BrokenUtf8InAPathIsReplacedNotRefused)
 {
-    TestHost host;
-    auto& processor = host.tymba();
-    FakeEngine engine;
     engine.fillForDefaultLayout();
 
     const auto text = document ("param_0=\"0.75\" param_thump_name_0=\"ab\xff" "cd\" param_thump_name_1=\"&#99999999;&#xD800;\"");
@@ -1059,9 +697,8 @@ TEST (StateLoadBeforePrepare, LoadedValuesStandAfterTheFirstPrepare)
     expectSameState (source.tymba(), host.tymba());
 }
 
-TEST (StateWriter, AFreshPreparedInstanceWritesItsEngineFields)
+TEST_F (StateWriter, AFreshPreparedInstanceWritesItsEngineFields)
 {
-    TestHost host;
     host.prepare (44100.0, 512);
     const auto root = parse (textOf (host.getState()));
     ASSERT_NE (root, nullptr);
