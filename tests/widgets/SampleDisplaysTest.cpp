@@ -1,6 +1,9 @@
 #include "widgets/SamplePlayerWaveShower.h"
 #include "widgets/SamplePositionShower.h"
 
+#include "engine/SamplePlayerVoice.h"
+#include "tests/engine/WavFixtures.h"
+#include "tests/widgets/TemporaryFolderTest.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,37 @@ namespace
 {
     // A slot lookup that finds no engine: both displays must cope.
     DrumSlot* noSlot() { return nullptr; }
+
+    // A sample slot holding a second of +0.5 then a second of -0.5.
+    struct SampleSlotTest : TemporaryFolderTest
+    {
+        KickSlotFixture k;
+        SamplePlayerWaveShower wave { "sampleWave", k.aggregator, [this] { return &k.slot; } };
+
+        void SetUp() override
+        {
+            TemporaryFolderTest::SetUp();
+            k.slot.setType (kSample);
+            wave.setBounds (0, 0, 200, 60);
+        }
+
+        void loadSquare()
+        {
+            juce::AudioBuffer<float> audio (1, 88200);
+
+            for (int i = 0; i < 88200; ++i)
+                audio.setSample (0, i, i < 44100 ? 0.5f : -0.5f);
+
+            const auto file = writeFileIn (folder, "square.wav", makeWav (audio, 44100.0));
+            k.slot.setSample (ThumpData (nullptr, 0, "", file.getFullPathName().toStdString()));
+        }
+
+        bool loaded() const
+        {
+            const auto voice = k.slot.getSamplePlayerVoice();
+            return voice != nullptr && voice->isLoaded();
+        }
+    };
 }
 
 TEST (SampleDisplays, LengthOfASampleAtTheHostRate)
@@ -37,12 +71,43 @@ TEST (SampleDisplays, DrawNothingWithoutASlotOrAnswer)
     EXPECT_TRUE (near (image.getPixelAt (0, 30), juce::Colours::black));
 }
 
-TEST (SampleDisplays, NoMarkerWhileNothingPlays)
+TEST_F (SampleSlotTest, DrawsTheLoadedSampleOverTheWholeWidth)
 {
-    KickSlotFixture k;
-    SamplePositionShower marker ([&k] { return &k.slot; });
+    loadSquare();
+    ASSERT_TRUE (loaded());
+    wave.setSampleLoadedQuery ([this] { return loaded(); });
+
+    const auto image = paintToImage (wave);
+    saveForViewing (image, "SamplePlayerWaveShower.png");
+
+    // The first half at 0.5 x 30 + 30 = 45, the second at 15.
+    EXPECT_TRUE (lineCrosses (image, 50, 43, 47));
+    EXPECT_TRUE (lineCrosses (image, 150, 13, 17));
+    EXPECT_FALSE (lineCrosses (image, 150, 25, 58));
+}
+
+TEST_F (SampleSlotTest, AsksForASampleWhileNoneIsLoaded)
+{
+    wave.setSampleLoadedQuery ([] { return false; });
+    loadSquare();
+
+    const auto image = paintToImage (wave);
+    // The text in black over the background, and no wave.
+    int dark = 0;
+
+    for (int x = 20; x < 180; ++x)
+        for (int y = 20; y < 40; ++y)
+            dark += image.getPixelAt (x, y).getBrightness() < 0.1f ? 1 : 0;
+
+    EXPECT_GT (dark, 20);
+    EXPECT_FALSE (lineCrosses (image, 150, 2, 58));
+}
+
+TEST_F (SampleSlotTest, NoMarkerWhileNothingPlays)
+{
+    loadSquare();
+    SamplePositionShower marker ([this] { return &k.slot; });
     marker.setBounds (0, 0, 200, 60);
-    // A kick slot has no play position to show.
     const auto image = paintToImage (marker);
 
     for (int x = 0; x < 200; x += 5)
