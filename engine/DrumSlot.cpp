@@ -420,6 +420,25 @@ std::shared_ptr<const juce::AudioBuffer<float>> DrumSlot::getSampleBuffer() cons
     return buffers != nullptr ? buffers->getLoadedBuffer() : nullptr;
 }
 
+bool DrumSlot::updateSampleEnvelope (const double* curve)
+{
+    const auto voice = getSamplePlayerVoice();
+    const auto buffers = voice != nullptr ? voice->getBuffers() : nullptr;
+
+    if (buffers == nullptr || buffers->getFrameCount() <= 0)
+        return false;
+
+    if (curve != nullptr && curve != buffers->getCurveArea())
+        std::copy (curve, curve + kCurveAreaSize, buffers->getCurveArea());
+
+    buffers->curveChanged (false);
+
+    if (aggregator != nullptr)
+        aggregator->publishGuarded (kEventRefreshGui, 0, false);
+
+    return true;
+}
+
 float DrumSlot::getPlayPosition() const
 {
     const juce::ScopedLock sl (slotLock);

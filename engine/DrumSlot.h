@@ -137,6 +137,13 @@ public:
     void setSample (const ThumpData& sample);
     int getSampleLength() const;
     std::shared_ptr<const juce::AudioBuffer<float>> getSampleBuffer() const;
+
+    // The sample's amplitude curve was drawn (into the area of the slot's
+    // sample buffers, or copied from the given one): bakes it in the
+    // background for the loaded sample, which plays it from the next note,
+    // and asks the pages to repaint. False without a loaded sample.
+    bool updateSampleEnvelope (const double* curve);
+
     float getPlayPosition() const;
 
     // The slot's delayed callbacks run under buildLock.

@@ -93,6 +93,10 @@ public:
     int getLengthInSamples() const noexcept { return lengthInSamples.load(); }
     float getMaxPitch() const noexcept { return maxPitch.load(); }
     SplineEnvelope& getPitchEnvelope() noexcept { return pitchEnvelope; }
+
+    // The slot's curve areas, for the page's curve editors (message thread).
+    double* getAmplitudeArea() const noexcept { return amplitudeArea; }
+    double* getPitchArea() const noexcept { return pitchArea; }
     SplineEnvelope& getAmplitudeEnvelope() noexcept { return amplitudeEnvelope; }
 
     static float lengthSecondsFromValue (double value) noexcept;

@@ -7,6 +7,7 @@
 #include "engine/SampleSlotBuffers.h"
 #include "tests/engine/CurveAreaFixtures.h"
 #include "tests/engine/DspTestSignals.h"
+#include "tests/engine/TestVoices.h"
 #include "tests/engine/WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,28 @@ TEST (SampleInstrument, StateHooksCopyTheDocumentsBytesAndCurve)
     description->setSampleFolderIfEmpty (s.slot, "/samples");
     description->setSampleFolderIfEmpty (s.slot, "/other");
     EXPECT_EQ (s.slot.getSamplePlayerVoice()->sourceFolder, "/samples");
+}
+
+TEST (SampleInstrument, ADrawnCurveReachesTheNextNoteThroughTheSlot)
+{
+    SampleSlot s;
+    EXPECT_FALSE (s.slot.updateSampleEnvelope (nullptr)) << "no sample loaded";
+
+    const auto wav = makeWav (makeDc (4000, 0.5f), 44100.0);
+    ThumpData sample;
+    ThumpData (wav.getData(), (int) wav.getSize(), "dc", {}).copyTo (sample);
+    s.slot.setSample (sample);
+
+    const auto half = curvetest::flat (0.5);
+    ASSERT_TRUE (s.slot.updateSampleEnvelope (half.data()));
+    ASSERT_TRUE (s.objects()->buffers->waitForCurve (20000));
+
+    auto& voice = *s.objects()->voices[1];
+    testvoices::VoiceStarter starter;
+    starter.start (&voice, 1.0f);
+    juce::AudioBuffer<float> out (2, 512);
+    out.clear();
+    voice.renderNextBlock (out, 0, 512);
+    EXPECT_NEAR (out.getSample (0, 100), 0.25f, 1e-3f);
+    EXPECT_NEAR (out.getSample (1, 100), 0.25f, 1e-3f);
 }
