@@ -22,7 +22,7 @@ struct InstrumentBuffer
     InstrumentBuffer() : buffer (2, maxBlockSize) { buffer.clear(); }
 
     juce::AudioBuffer<float> buffer;
-    bool rendered = false;
+    Relaxed<bool> rendered { false };
     Relaxed<float> peakLevel { 0.0f };
     Relaxed<bool> peakResetRequested { false };
     Relaxed<float> gainLeft { 1.0f };

@@ -1,8 +1,9 @@
 #include "pages/PageRegistry.h"
 
 #include "pages/MainGuiPage.h"
-#include "pages/MixerPageBase.h"
+#include "pages/MixerPage.h"
 #include "pages/SectionPage.h"
+#include "pages/SequencerPage.h"
 
 #include "core/SlotLayout.h"
 
@@ -63,7 +64,8 @@ std::shared_ptr<SectionPage> createInstrumentPage (int instrumentType, const Pag
 
 std::shared_ptr<MixerPageBase> createMixerPage (const PageContext& context)
 {
-    return std::make_shared<MixerPageBase> (context, "MixerPage");
+    // The editor gives its mixer page the right-hand 540 pixels of the window.
+    return std::make_shared<MixerPage> (context, "MixerPage", 540);
 }
 
 void setSequencerPageFactoryForTests (SequencerPageFactory factory)
@@ -76,6 +78,6 @@ std::shared_ptr<GuiPage> createSequencerPage (const PageContext& context, std::f
     if (testSequencerFactory != nullptr)
         return testSequencerFactory (context, std::move (onClosed));
 
-    return {};
+    return std::make_shared<SequencerPage> (context, std::move (onClosed));
 }
 } // namespace PageRegistry
