@@ -1,5 +1,7 @@
 #include "pages/MixerGroup.h"
 
+#include "pages/SettingsCorner.h"
+
 #include "core/ParameterLayout.h"
 #include "engine/Distortion.h"
 
@@ -126,9 +128,7 @@ void MixerGroup::paint (juce::Graphics& g)
 
 void MixerGroup::mouseDown (const juce::MouseEvent& e)
 {
-    const auto& mods = e.mods;
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isPopupMenu())
+    if (SettingsCorner::hasSettingsModifier (e.mods))
         showSettingsMenu();
 
     if (auto* parent = getParentComponent())

@@ -1,5 +1,8 @@
 #include "pages/MixerPage.h"
 
+#include "pages/PageBackdrop.h"
+#include "pages/SettingsCorner.h"
+
 #include "core/EditorHost.h"
 #include "core/ParameterLayout.h"
 #include "core/ProcessWide.h"
@@ -293,11 +296,7 @@ void MixerPage::applyPageWork()
 
 void MixerPage::mouseDown (const juce::MouseEvent& e)
 {
-    const auto& mods = e.mods;
-    const auto at = e.getPosition();
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isPopupMenu()
-        || (getWidth() - at.x < 30 && at.y < 30))
+    if (SettingsCorner::opensSettings (e, getWidth()))
         showSettingsMenu();
 }
 
@@ -326,22 +325,13 @@ void MixerPage::drawPageImage()
     pageImage.clear (pageImage.getBounds());
     juce::Graphics g (pageImage);
 
-    g.setColour (scheme[ColourScheme::pageBackground]);
-    g.fillRect (0, 0, w, h);
-
-    if (drawShadows.load() && context.images != nullptr && context.images->pageTexture.isValid())
-    {
-        g.setTiledImageFill (context.images->pageTexture, 0, 0, 0.15f);
-        g.fillRect (0, 0, w, h);
-    }
+    PageBackdrop::draw (g, w, h, scheme[ColourScheme::pageBackground], context.images);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x30000000), 0.0f, 0.0f, juce::Colours::transparentBlack,
                                              15.0f, 0.0f, false));
     g.fillRect (0, 0, 30, h);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x20ffffff), (float) (w / 3), (float) (h / 3),
-                                             juce::Colour (0x10000000), (float) (2 * w / 3), (float) (h / 3), true));
-    g.fillRect (0, 0, w, h);
+    PageBackdrop::drawGlow (g, w, h);
 
     const auto highlight = scheme[ColourScheme::highlight];
 
@@ -381,13 +371,7 @@ void MixerPage::drawPageImage()
     drawMixerSectionFrame (g, layout.mainX, (float) kMainRowY, (float) layout.mainWidth, 45.0f, 3.0f, "main");
 
     // The settings corner.
-    const float corner = (float) (pageWidth - 30);
-    g.setColour (juce::Colour (0x14ffffff));
-    g.fillRoundedRectangle (corner, 0.0f, 30.0f, 30.0f, 0.45f * 15.0f);
-    g.setColour (juce::Colour (0x80000000));
-
-    for (int k = 0; k < 3; ++k)
-        g.fillEllipse ((float) pageWidth - 24.5f + 8.0f * (float) k, 12.5f, 5.0f, 5.0f);
+    SettingsCorner::draw (g, pageWidth, 0.45f * 15.0f);
 }
 
 void MixerPage::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "pages/MixerSection.h"
 
+#include "pages/SettingsCorner.h"
+
 #include "core/ChoiceValue.h"
 #include "core/EditorHost.h"
 #include "core/ParameterLayout.h"
@@ -265,9 +267,7 @@ void MixerSection::applyPageWork()
 
 void MixerSection::mouseDown (const juce::MouseEvent& e)
 {
-    const auto& mods = e.mods;
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isPopupMenu())
+    if (SettingsCorner::hasSettingsModifier (e.mods))
         showSettingsMenu();
 
     if (auto* parent = getParentComponent())

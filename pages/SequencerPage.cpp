@@ -1,5 +1,8 @@
 #include "pages/SequencerPage.h"
 
+#include "pages/PageBackdrop.h"
+#include "pages/SettingsCorner.h"
+
 #include "core/ChoiceValue.h"
 #include "core/EditorHost.h"
 #include "core/ProcessWide.h"
@@ -189,11 +192,7 @@ void SequencerPage::applyPageWork()
 
 void SequencerPage::mouseDown (const juce::MouseEvent& e)
 {
-    const auto& mods = e.mods;
-    const auto at = e.getPosition();
-
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isPopupMenu()
-        || (getWidth() - at.x < 30 && at.y < 30))
+    if (SettingsCorner::opensSettings (e, getWidth()))
         showSettingsMenu();
 }
 
@@ -204,27 +203,12 @@ void SequencerPage::drawPageImage()
     pageImage.clear (pageImage.getBounds());
     juce::Graphics g (pageImage);
 
-    g.setColour (getColourScheme()[ColourScheme::pageBackground]);
-    g.fillRect (0, 0, w, h);
-
-    if (drawShadows.load() && context.images != nullptr && context.images->pageTexture.isValid())
-    {
-        g.setTiledImageFill (context.images->pageTexture, 0, 0, 0.15f);
-        g.fillRect (0, 0, w, h);
-    }
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x20ffffff), (float) w / 3.0f, (float) h / 3.0f,
-                                             juce::Colour (0x10000000), 2.0f * (float) w / 3.0f, (float) h / 3.0f, true));
-    g.fillRect (0, 0, w, h);
+    PageBackdrop::draw (g, w, h, getColourScheme()[ColourScheme::pageBackground], context.images);
+    PageBackdrop::drawGlow (g, w, h);
 
     drawSectionFrame (g, 145.0f, (float) sequencerTop, 710.0f, (float) sequencerBoxHeight, 5.0f, "Sequencer", false, 0.0f);
 
-    g.setColour (juce::Colour (0x14ffffff));
-    g.fillRoundedRectangle ((float) (w - 30), 0.0f, 30.0f, 30.0f, 2.0f);
-    g.setColour (juce::Colour (0x80000000));
-
-    for (int k = 0; k < 3; ++k)
-        g.fillEllipse ((float) w - 24.5f + 8.0f * (float) k, 12.5f, 5.0f, 5.0f);
+    SettingsCorner::draw (g, w, 2.0f);
 }
 
 void SequencerPage::paint (juce::Graphics& g)
