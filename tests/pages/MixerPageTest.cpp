@@ -181,6 +181,23 @@ TEST_F (MixerPageTest, ChoosingATypeChangesTheSlotAndAnnouncesItInOrder)
     }
 }
 
+TEST_F (MixerPageTest, TypeChoosersShowTheTypesALoadedDocumentSets)
+{
+    stepForward (strip (6).getTypeChooser());
+    ASSERT_EQ (shared().slotLayout.types[6].load(), kSnare);
+    const auto document = host->getState();
+
+    stepForward (strip (6).getTypeChooser());
+    ASSERT_EQ (strip (6).getTypeChooser().getCurrentText(), "cymbal");
+
+    host->setState (document);
+    settle();
+    tick (2);
+    EXPECT_EQ (shared().slotLayout.types[6].load(), kSnare);
+    EXPECT_EQ (strip (6).getTypeChooser().getCurrentText(), "snare");
+    EXPECT_EQ (strip (6).getSelectButton()->getName(), "snare");
+}
+
 TEST_F (MixerPageTest, TheGroupChooserRoutesTheSlotAndLeavesParameterZeroAlone)
 {
     auto& chooser = strip (2).getGroupChooser();
