@@ -5,13 +5,25 @@
 #include <algorithm>
 #include <cmath>
 
+void BusCompressor::prepare (double newSampleRate, int) noexcept
+{
+    sampleRate = (float) newSampleRate;
+}
+
+void BusCompressor::reset() noexcept
+{
+    envelope = 1.0f;
+    target = 0.0f;
+    smoothed = 1.0f;
+}
+
 void BusCompressor::process (float amount, float* samples, int count) noexcept
 {
     const float threshold = std::max (1.0f - 0.9f * std::sqrt (amount), 0.1f);
     inputGain = amount + 1.0f;
-    attack = frequencyCoefficient (4.0f * amount + 4.0f);
-    releaseCoefficient = frequencyCoefficient (1.5f * amount + 2.5f);
-    smoothing = frequencyCoefficient (12.0f);
+    attack = frequencyCoefficient (4.0f * amount + 4.0f, sampleRate);
+    releaseCoefficient = frequencyCoefficient (1.5f * amount + 2.5f, sampleRate);
+    smoothing = frequencyCoefficient (12.0f, sampleRate);
 
     const float gainIn = inputGain;
     const float attackK = attack;
@@ -54,8 +66,8 @@ void BusCompressor::process (float amount, float* samples, int count) noexcept
 
 bool BusCompressor::restsOnSilence (float amount) const noexcept
 {
-    const float releaseK = frequencyCoefficient (1.5f * amount + 2.5f);
-    const float smoothingK = frequencyCoefficient (12.0f);
+    const float releaseK = frequencyCoefficient (1.5f * amount + 2.5f, sampleRate);
+    const float smoothingK = frequencyCoefficient (12.0f, sampleRate);
 
     return target == 1.0f
         && envelope + (1.0f - envelope) * releaseK == envelope

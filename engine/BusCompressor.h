@@ -6,8 +6,14 @@
 // it. One per channel, called from the thread that renders.
 struct BusCompressor
 {
-    // In place; amount in [0, 1]. The coefficients follow the current sample
-    // rate on every call.
+    // Takes the rate the coefficients follow; allocates nothing.
+    void prepare (double newSampleRate, int maximumBlockSize) noexcept;
+
+    // The envelope back at no reduction.
+    void reset() noexcept;
+
+    // In place; amount in [0, 1]. The coefficients follow the amount and the
+    // prepared rate on every call.
     void process (float amount, float* samples, int count) noexcept;
 
     // Whether a span of silence at this amount would leave the envelope and
@@ -21,4 +27,5 @@ struct BusCompressor
     float attack = 0.0f;
     float releaseCoefficient = 0.0f;
     float smoothing = 0.0f;
+    float sampleRate = 44100.0f;
 };

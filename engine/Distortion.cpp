@@ -1,5 +1,6 @@
 #include "engine/Distortion.h"
 
+#include "core/ProcessWide.h"
 #include "engine/VoiceHelpers.h"
 
 #include <algorithm>
@@ -56,14 +57,14 @@ namespace
     }
 }
 
-void TubeStage::setAmount (float newAmount) noexcept
+void TubeStage::setAmount (float newAmount, float sampleRate) noexcept
 {
     amount = newAmount;
     bias = 0.4f * newAmount;
-    filterCoefficient = frequencyCoefficient (splitFrequency);
+    filterCoefficient = frequencyCoefficient (splitFrequency, sampleRate);
 
     if (rate == 0.0f)
-        rate = frequencyCoefficient (rateFrequency);
+        rate = frequencyCoefficient (rateFrequency, sampleRate);
 }
 
 void TubeStage::process (float* samples, int count) noexcept
@@ -126,6 +127,11 @@ Distortion::Distortion() noexcept
 
 void Distortion::setAmount (float newAmount) noexcept
 {
+    setAmount (newAmount, currentSampleRateFloat.load());
+}
+
+void Distortion::setAmount (float newAmount, float sampleRate) noexcept
+{
     if (newAmount == -1.0f)
     {
         if (amount == -1.0f)
@@ -136,12 +142,12 @@ void Distortion::setAmount (float newAmount) noexcept
 
     amount = newAmount;
     bias = 0.4f * newAmount;
-    biasRate = frequencyCoefficient (200.0f);
+    biasRate = frequencyCoefficient (200.0f, sampleRate);
     drive = 1.7f * newAmount + 0.05f;
     makeup = std::pow (newAmount, 0.2f) * 0.85f + 1.0f / drive;
 
-    stage1.setAmount (newAmount);
-    stage2.setAmount (newAmount);
+    stage1.setAmount (newAmount, sampleRate);
+    stage2.setAmount (newAmount, sampleRate);
 }
 
 void Distortion::process (float* samples, int count, double typeValue) noexcept

@@ -27,7 +27,7 @@ DistortionType distortionTypeFromValue (double typeValue) noexcept;
 // knee, and are summed again.
 struct TubeStage
 {
-    void setAmount (float newAmount) noexcept;
+    void setAmount (float newAmount, float sampleRate) noexcept;
     void process (float* samples, int count) noexcept;
 
     // Silence in gives silence out; true when it would also leave the
@@ -53,9 +53,12 @@ struct Distortion
 {
     Distortion() noexcept;
 
-    // Stores the amount in [0, 1] and recomputes the coefficients from the
-    // current sample rate; -1 keeps the amount and only recomputes them (what
-    // a voice does when the rate changes). Resets the tube bias states.
+    // Stores the amount in [0, 1] and recomputes the coefficients for the
+    // rate; -1 keeps the amount and only recomputes them (what a voice does
+    // when the rate changes). Resets the tube bias states. The buses pass
+    // the rate they were prepared with; the one-argument form, which the
+    // voices use, takes the process-wide rate.
+    void setAmount (float newAmount, float sampleRate) noexcept;
     void setAmount (float newAmount) noexcept;
 
     // Leaves the samples untouched while the amount is below about 0.0071.

@@ -8,25 +8,39 @@ GroupBus::GroupBus (ParamValue* parameters, int busIndex) noexcept
     jassert (parameters != nullptr);
     jassert (busIndex >= kGroup1Bus && busIndex <= kMainBus);
 
-    busParameters = parameters + (kGroup1Block + juce::jlimit ((int) kGroup1Bus, (int) kMainBus, busIndex)) * kParametersPerSlot;
-    prepare();
+    busParameters = parameters + blockStart (kGroup1Block + juce::jlimit ((int) kGroup1Bus, (int) kMainBus, busIndex));
+    prepare (currentSampleRateFloat.load(), kMaxBlockSize);
 }
 
-void GroupBus::prepare() noexcept
+void GroupBus::prepare (double newSampleRate, int maximumBlockSize) noexcept
 {
-    const float sampleRate = currentSampleRateFloat;
+    const auto rate = (float) newSampleRate;
+    sampleRate = rate;
+    sampleRatePending = false;
 
     for (auto& limiter : limiters)
     {
-        limiter.holdLength = (int) (sampleRate / 100.0f);
-        limiter.release = frequencyCoefficient (8.0f);
+        limiter.holdLength = (int) (rate / 100.0f);
+        limiter.release = frequencyCoefficient (8.0f, rate);
     }
 
+    for (auto& eq : eqs)
+        eq.prepare (rate, maximumBlockSize);
+
+    for (auto& compressor : compressors)
+        compressor.prepare (rate, maximumBlockSize);
+
     for (auto& distortion : distortions)
-        distortion.setAmount (1.0f);
+        distortion.setAmount (1.0f, rate);
 
     parametersPending = false;
     readParameters();
+}
+
+void GroupBus::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = (float) newSampleRate;
+    sampleRatePending.store (true, std::memory_order_release);
 }
 
 void GroupBus::updateFromParameters() noexcept
@@ -39,6 +53,10 @@ void GroupBus::updateFromParameters() noexcept
 
 void GroupBus::applyPendingParameters() noexcept
 {
+    if (sampleRatePending.load (std::memory_order_acquire) && sampleRatePending.exchange (false, std::memory_order_acquire))
+        for (auto& compressor : compressors)
+            compressor.prepare (sampleRate.load(), kMaxBlockSize);
+
     if (parametersPending.exchange (false, std::memory_order_acquire))
         readParameters();
 }
@@ -51,7 +69,7 @@ void GroupBus::readParameters() noexcept
     const auto parameter = [this] (int index) { return juce::jlimit (0.0, 1.0, busParameters[index].load()); };
 
     for (auto& distortion : distortions)
-        distortion.setAmount ((float) parameter (kDist));
+        distortion.setAmount ((float) parameter (kDist), sampleRate.load());
 
     inputGain = (float) (parameter (kDrive) + 0.5);
     ceilingTarget = (float) (1.0 - 0.4 * parameter (kLimiter));

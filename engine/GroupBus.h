@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Parameters.h"
+#include "core/Relaxed.h"
 #include "engine/BusCompressor.h"
 #include "engine/Distortion.h"
 #include "engine/PeakLimiter.h"
@@ -57,10 +58,15 @@ struct GroupBus
     // busIndex 0, 1 or 2 picks block 20, 21 or 22. Reads the parameters at once.
     GroupBus (ParamValue* parameters, int busIndex) noexcept;
 
-    // Limiter hold (10 ms) and release (8 Hz) from the sample rate of this
-    // moment, both distortions to full coefficients, then a parameter re-read.
-    // The constructor calls it; the holds and releases then keep that rate.
-    void prepare() noexcept;
+    // Limiter hold (10 ms) and release (8 Hz), the EQs and the compressors
+    // for a rate, both distortions to full coefficients, then a parameter
+    // re-read. The constructor calls it with the process-wide rate of that
+    // moment; the holds, releases and EQ bands then keep that rate.
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
+
+    // Any thread: a later rate, which the distortions (at their next
+    // parameter re-read) and the compressors follow from the next span on.
+    void setSampleRate (double sampleRate) noexcept;
 
     // The bus's parameters changed: the next process call re-reads them.
     void updateFromParameters() noexcept;
@@ -98,6 +104,8 @@ struct GroupBus
     float ceilingTarget = 1.0f;
     float outputGain = 1.0f;
     BusCompressor compressors[2];
+    Relaxed<float> sampleRate { 44100.0f };
+    std::atomic<bool> sampleRatePending { false };
 
     std::atomic<bool> parametersPending { false };
 

@@ -208,6 +208,10 @@ void KalvoSynthesizer::onEvent (int id, int value)
 
 void KalvoSynthesizer::applySampleRateChange()
 {
+    // The buses take the new rate before the re-read that parametersChanged asks for.
+    for (auto* bus : { &group1Bus, &group2Bus, &mainBus })
+        bus->setSampleRate (currentSampleRateFloat.load());
+
     parametersChanged (-1);
 
     for (auto& drumSlot : drumSlots)

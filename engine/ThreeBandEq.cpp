@@ -10,9 +10,9 @@
 namespace
 {
     // The coefficients are kept in double like the states they act on.
-    inline double coefficientFor (double frequency) noexcept
+    inline double coefficientFor (double frequency, float sampleRate) noexcept
     {
-        return 1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * frequency / (double) currentSampleRateFloat.load());
+        return 1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * frequency / (double) sampleRate);
     }
 
     // The soft saturation of a boost: odd, quadratic up to full scale, flat beyond.
@@ -47,12 +47,17 @@ namespace
     };
 }
 
-void ThreeBandEq::reset() noexcept
+void ThreeBandEq::prepare (double sampleRate, int) noexcept
 {
     lowPreviousInput = low1 = low2 = 0.0;
     midPreviousInput = mid1 = mid2 = 0.0;
-    coefficient800 = coefficientFor (800.0);
-    coefficient300 = coefficientFor (300.0);
+    coefficient800 = coefficientFor (800.0, (float) sampleRate);
+    coefficient300 = coefficientFor (300.0, (float) sampleRate);
+}
+
+void ThreeBandEq::reset() noexcept
+{
+    prepare (currentSampleRateFloat.load(), kMaxBlockSize);
 }
 
 void ThreeBandEq::process (float* samples, int count, float low, float mid, float high) noexcept

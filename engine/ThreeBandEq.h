@@ -8,8 +8,11 @@ struct ThreeBandEq
 {
     ThreeBandEq() noexcept { reset(); }
 
-    // Clears the filter states and takes the coefficients from the current
-    // sample rate.
+    // Takes the coefficients for a rate and clears the states; allocates nothing.
+    void prepare (double sampleRate, int maximumBlockSize) noexcept;
+
+    // Clears the filter states; the default-built EQ and the voices' EQs take
+    // the coefficients from the process-wide rate here.
     void reset() noexcept;
 
     // In place. Each knob is in [0, 1] with 0.5 neutral: 0 removes its band,
