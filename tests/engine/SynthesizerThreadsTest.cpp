@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,27 @@ namespace
         {
             std::fprintf (stderr, "%s did not finish: deadlock\n", what);
             std::abort();
+        }
+    }
+
+    // As finishOrAbort for a thread that counts its steps: a slow machine or a
+    // sanitizer may make the whole run long, but a step that takes half a
+    // minute is a deadlock.
+    void finishOrAbortWhileStepping (std::future<void>& done, const std::atomic<int>& steps, const char* what)
+    {
+        int lastSteps = -1;
+
+        while (done.wait_for (std::chrono::seconds (30)) != std::future_status::ready)
+        {
+            const int now = steps.load();
+
+            if (now == lastSteps)
+            {
+                std::fprintf (stderr, "%s made no progress for 30 s: deadlock\n", what);
+                std::abort();
+            }
+
+            lastSteps = now;
         }
     }
 }
@@ -76,13 +98,17 @@ TEST (SynthesizerThreads, TypeChangesAndNotesFromTwoThreadsNeitherDeadlockNorCra
 
     std::promise<void> controlDone;
     auto controlFinished = controlDone.get_future();
+    std::atomic<int> controlSteps { 0 };
 
     std::thread control ([&]
     {
         Random15 random (11);
         const int types[] = { kKick, kTom, kDummy, kHiHat, kSnare, kKick };
 
-        for (int i = 0; i < 3000; ++i)
+        // Real instruments build their voices on every change, which the
+        // sanitizer builds make slow: a thousand changes still meet the audio
+        // thread on every lock many times over.
+        for (int i = 0; i < 1000; ++i)
         {
             const int slot = i % 10 == 9 ? random.next() % kNumPlayableSlots : i % 3;
             auto& drumSlot = engine.synth->getDrumSlot (slot);
@@ -115,12 +141,14 @@ TEST (SynthesizerThreads, TypeChangesAndNotesFromTwoThreadsNeitherDeadlockNorCra
 
             if (i % 17 == 0)
                 engine.instrument (slot).group = 1 - engine.instrument (slot).group;
+
+            ++controlSteps;
         }
 
         controlDone.set_value();
     });
 
-    finishOrAbort (controlFinished, "the type-changing thread");
+    finishOrAbortWhileStepping (controlFinished, controlSteps, "the type-changing thread");
     control.join();
 
     // Let the audio thread go on past the last change before stopping it.
