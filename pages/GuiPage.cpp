@@ -863,6 +863,9 @@ void GuiPage::drawMixerSectionFrame (juce::Graphics& g, float x, float y, float 
             tabGraphics.drawFittedText (title, 0, 0, 50, 30, juce::Justification::topLeft, 1);
         }
 
+        // An image is drawn with the alpha of the current colour: the tab's
+        // shade above would leave the title at a quarter of its strength.
+        g.setOpacity (1.0f);
         g.drawImageTransformed (tab, juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
                                          .translated (x + 5.0f, y + height - 3.0f));
     }

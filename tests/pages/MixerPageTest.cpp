@@ -470,6 +470,14 @@ TEST_F (MixerPageTest, ScreenshotsInTwoColourSchemes)
         // The mixer's page colour where nothing else is drawn, at its bottom right.
         EXPECT_TRUE (WidgetTestKit::pixelNear (shot, 460 + 535, 420, schemeColour (ColourScheme::pageBackground), 45));
         saveShot (shot, "mixer-scheme-" + juce::String (scheme) + ".png");
+        // The bus frames' titles read upwards in their tabs at full strength.
+        bool titleShown = false;
+
+        for (int x = 460 + 15; x < 460 + 35 && ! titleShown; ++x)
+            for (int y = 435; y < 480 && ! titleShown; ++y)
+                titleShown = WidgetTestKit::pixelNear (shot, x, y, schemeColour (ColourScheme::text), 50);
+
+        EXPECT_TRUE (titleShown) << scheme;
     }
 
     editor->removeFromDesktop();
