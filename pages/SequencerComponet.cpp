@@ -232,7 +232,6 @@ void SequencerComponet::paint (juce::Graphics& g)
 {
     const auto& scheme = getColourScheme();
     const int height = getHeight();
-    auto* state = shared();
 
     if (context.captionFont != nullptr)
         g.setFont (*context.captionFont);
@@ -240,36 +239,35 @@ void SequencerComponet::paint (juce::Graphics& g)
     const auto outline = scheme[ColourScheme::outline];
     const juce::ColourGradient captionGradient (outline, 0.0f, 0.0f, outline.withAlpha (0.0f), 80.0f, 0.0f, false);
 
-    if (state != nullptr)
+    int hiHatsBefore = 0;
+
+    // The captions follow the lines as they were built, so that a kit
+    // loaded while the page is open cannot shift them off their rows.
+    for (int s = 0; s < (int) rows.size(); ++s)
     {
-        int hiHatsBefore = 0;
+        const int type = rows[(size_t) s]->getSlotType();
+        const int y = kRowHeight * (2 + s + hiHatsBefore);
+        const auto caption = juce::String (s + 1) + ". " + juce::String (instrumentTypeName (type));
+        const auto right = juce::Justification::centredRight;
 
-        for (int s = 0; s < kNumPlayableSlots; ++s)
+        g.setColour (scheme[ColourScheme::text]);
+
+        if (type == kHiHat)
         {
-            const int type = state->slotLayout.types[s].load();
-            const int y = kRowHeight * (2 + s + hiHatsBefore);
-            const auto caption = juce::String (s + 1) + ". " + juce::String (instrumentTypeName (type));
-            const auto right = juce::Justification::centredRight;
+            g.drawFittedText (caption + "       ", 0, y, 50, 50, right, 1);
+            g.drawFittedText ("open", 0, y, 80, 25, right, 1);
+            g.drawFittedText ("closed", 0, y + 25, 80, 25, right, 1);
+            ++hiHatsBefore;
+        }
+        else
+        {
+            g.drawFittedText (caption, 0, y, 80, 25, right, 1);
+        }
 
-            g.setColour (scheme[ColourScheme::text]);
-
-            if (type == kHiHat)
-            {
-                g.drawFittedText (caption + "       ", 0, y, 50, 50, right, 1);
-                g.drawFittedText ("open", 0, y, 80, 25, right, 1);
-                g.drawFittedText ("closed", 0, y + 25, 80, 25, right, 1);
-                ++hiHatsBefore;
-            }
-            else
-            {
-                g.drawFittedText (caption, 0, y, 80, 25, right, 1);
-            }
-
-            if (s > 0)
-            {
-                g.setGradientFill (captionGradient);
-                g.fillRect (0, y, 80, 1);
-            }
+        if (s > 0)
+        {
+            g.setGradientFill (captionGradient);
+            g.fillRect (0, y, 80, 1);
         }
     }
 

@@ -436,7 +436,7 @@ TEST_F (MixerPageTest, WithNoStripSelectedTheFirstIsSelectedAndAnnounced)
     EXPECT_EQ (recorder.valuesOf (kEventSlotSelected).size(), 1u);
 }
 
-TEST_F (MixerPageTest, EventsBeforeTheEndOfConstructionAndStripRefreshesOffTheMessageThreadTouchNoComponent)
+TEST_F (MixerPageTest, AStripRefreshFromAnotherThreadRenamesItOnlyOnTheMessageThread)
 {
     // A refresh from another thread only marks the strip; the message
     // thread renames it at its next work.

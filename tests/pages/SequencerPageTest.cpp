@@ -2,6 +2,7 @@
 
 #include "pages/MixerPageBase.h"
 #include "pages/SequencerPage.h"
+#include "pages/SettingsCorner.h"
 
 #include "core/ChoiceValue.h"
 #include "engine/KalvoSynthesizer.h"
@@ -409,4 +410,58 @@ TEST_F (SequencerPageTest, ScreenshotsInTwoColourSchemes)
     }
 
     editor->removeFromDesktop();
+}
+
+TEST_F (SequencerPageTest, TheSettingsOpenFromAModifiedPressOrTheTopRightCorner)
+{
+    struct Case
+    {
+        juce::ModifierKeys mods;
+        juce::Point<float> at;
+        bool opens;
+    };
+
+    using M = juce::ModifierKeys;
+    const Case cases[] = {
+        { M (M::leftButtonModifier), { 500.0f, 300.0f }, false },
+        { M (M::leftButtonModifier), { 985.0f, 10.0f }, true },
+        { M (M::leftButtonModifier), { 969.0f, 10.0f }, false },
+        { M (M::leftButtonModifier), { 985.0f, 31.0f }, false },
+        { M (M::rightButtonModifier), { 500.0f, 300.0f }, true },
+        { M (M::leftButtonModifier | M::shiftModifier), { 10.0f, 500.0f }, true },
+        { M (M::leftButtonModifier | M::ctrlModifier), { 10.0f, 500.0f }, true },
+        { M (M::leftButtonModifier | M::altModifier), { 10.0f, 500.0f }, true },
+    };
+
+    auto& shown = page();
+
+    for (const auto& c : cases)
+    {
+        const auto e = TestMouse::event (shown, c.at, c.mods, 1, c.at, false);
+        EXPECT_EQ (SettingsCorner::opensSettings (e, shown.getWidth()), c.opens) << c.at.toString();
+    }
+}
+
+TEST_F (SequencerPageTest, CaptionsStayOnTheirLinesWhenALoadedKitChangesTheHiHats)
+{
+    auto& shown = page();
+    const auto grey = [] (juce::Colour c) { return (c.getRed() + c.getGreen() + c.getBlue()) / 3; };
+    const auto before = snapshot (grid());
+
+    // A kit with a hi-hat in slot 0 arrives while the page is open.
+    shared().slotLayout.types[0] = kHiHat;
+    bus()->publishGuarded (kEventStateLoaded, 0, false);
+    settle();
+    const auto after = snapshot (grid());
+    shared().slotLayout.types[0] = kKick;
+
+    // The caption column looks as it did: the lines were not rebuilt, so neither are their captions.
+    int differing = 0;
+
+    for (int y = 50; y < grid().getGridHeight(); ++y)
+        for (int x = 0; x < 80; ++x)
+            differing += std::abs (grey (before.getPixelAt (x, y)) - grey (after.getPixelAt (x, y))) > 40 ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+    juce::ignoreUnused (shown);
 }
