@@ -7,6 +7,29 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    const VoiceParameter morviParameters[] = {
+        { MorviParameter::kEqLow, "low eq", true, 0.5, true },
+        { MorviParameter::kEqMid, "mid eq", true, 0.5, true },
+        { MorviParameter::kEqHigh, "high eq", true, 0.5, true },
+        { MorviParameter::kDist, "dist", true, 0.0, true },
+        { MorviParameter::kDistType, "dist type", true, 0.02, true },
+        { MorviParameter::kLength, "length", true, 0.5, true },
+        { MorviParameter::kTopPitch, "pitch", false, 0.0, true },
+        { MorviParameter::kLockToNote, "lock to note", false, 0.0, true },
+        { MorviParameter::kStereo, nullptr, true, 0.01, true },
+        { kSlotPanParameter, nullptr, true, 0.5, true },
+        { kSlotVolumeParameter, nullptr, true, 0.5, true },
+    };
+}
+
+const VoiceParameterTable& morviParameterTable()
+{
+    static const VoiceParameterTable table = makeVoiceParameterTable (morviParameters);
+    return table;
+}
+
 MorviVoice::MorviVoice (ParamValue* parametersToUse, int slotIndex, std::string voiceName)
     : BaseVoice (slotIndex, parametersToUse),
       workBuffer (1, kMaxBlockSize)
@@ -198,16 +221,8 @@ void MorviVoice::setDefaults()
     if (slotParameters == nullptr)
         return;
 
-    slotParameters[MorviParameter::kLength] = 0.5;
-    setLength (lengthSecondsFromValue (0.5));
-    slotParameters[MorviParameter::kDist] = 0.0;
-    slotParameters[MorviParameter::kDistType] = 0.02;
-    slotParameters[MorviParameter::kEqLow] = 0.5;
-    slotParameters[MorviParameter::kEqMid] = 0.5;
-    slotParameters[MorviParameter::kEqHigh] = 0.5;
-    slotParameters[kSlotPanParameter] = 0.5;
-    slotParameters[kSlotVolumeParameter] = 0.5;
-    slotParameters[MorviParameter::kStereo] = 0.01;
+    morviParameterTable().writeDefaults (slotParameters);
+    setLength (lengthSecondsFromValue (slotParameters[MorviParameter::kLength].load()));
 }
 
 void MorviVoice::detach()

@@ -7,6 +7,7 @@
 #include "engine/ReleaseEnvelope.h"
 #include "engine/SplineEnvelope.h"
 #include "engine/ThreeBandEq.h"
+#include "engine/VoiceParameterTable.h"
 
 #include <atomic>
 #include <memory>
@@ -29,6 +30,9 @@ struct MorviParameter
         kStereo = kSlotStereoParameter
     };
 };
+
+// Names, defaults and automation of the spline-drawn drum's parameters.
+const VoiceParameterTable& morviParameterTable();
 
 // The spline-drawn drum: one sine whose frequency follows the pitch curve
 // (bottom 0 Hz, top the top pitch) and whose level follows the amplitude

@@ -4,6 +4,26 @@
 #include "core/ProcessWide.h"
 #include "engine/VoiceHelpers.h"
 
+namespace
+{
+    const VoiceParameter samplePlayerParameters[] = {
+        { SamplePlayerParameter::kEqLow, "low eq", true, 0.5, true },
+        { SamplePlayerParameter::kEqMid, "mid eq", true, 0.5, true },
+        { SamplePlayerParameter::kEqHigh, "high eq", true, 0.5, true },
+        { SamplePlayerParameter::kDist, "dist", true, 0.0, true },
+        { SamplePlayerParameter::kDistType, "dist type", true, 0.02, true },
+        { kSlotStereoParameter, nullptr, true, 0.01, true },
+        { kSlotPanParameter, nullptr, true, 0.5, true },
+        { kSlotVolumeParameter, nullptr, true, 0.5, true },
+    };
+}
+
+const VoiceParameterTable& samplePlayerParameterTable()
+{
+    static const VoiceParameterTable table = makeVoiceParameterTable (samplePlayerParameters);
+    return table;
+}
+
 SamplePlayerVoice::SamplePlayerVoice (ParamValue* parametersToUse, int slotIndex, std::string voiceName,
                                       std::shared_ptr<SampleSlotBuffers> sharedBuffers)
     : BaseVoice (slotIndex, parametersToUse),
@@ -57,17 +77,8 @@ float SamplePlayerVoice::getPlayPosition() const noexcept
 
 void SamplePlayerVoice::setDefaults()
 {
-    if (slotParameters == nullptr)
-        return;
-
-    slotParameters[SamplePlayerParameter::kDist] = 0.0;
-    slotParameters[SamplePlayerParameter::kDistType] = 0.02;
-    slotParameters[SamplePlayerParameter::kEqLow] = 0.5;
-    slotParameters[SamplePlayerParameter::kEqMid] = 0.5;
-    slotParameters[SamplePlayerParameter::kEqHigh] = 0.5;
-    slotParameters[kSlotPanParameter] = 0.5;
-    slotParameters[kSlotVolumeParameter] = 0.5;
-    slotParameters[kSlotStereoParameter] = 0.01;
+    if (slotParameters != nullptr)
+        samplePlayerParameterTable().writeDefaults (slotParameters);
 }
 
 void SamplePlayerVoice::detach()

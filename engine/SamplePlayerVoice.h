@@ -5,6 +5,7 @@
 #include "engine/ReleaseEnvelope.h"
 #include "engine/SampleSlotBuffers.h"
 #include "engine/ThreeBandEq.h"
+#include "engine/VoiceParameterTable.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ struct SamplePlayerParameter
         kDistType = 4
     };
 };
+
+// Names, defaults and automation of the sample player's parameters.
+const VoiceParameterTable& samplePlayerParameterTable();
 
 // Plays the slot's sample from its start, shaped by the amplitude curve drawn
 // over its length, through a three-band EQ and the slot's distortion. The

@@ -1,10 +1,10 @@
 #include "engine/instruments/MorviInstrument.h"
 
+#include "core/ParameterLayout.h"
 #include "core/SlotLayout.h"
 #include "engine/DrumSlot.h"
 #include "engine/EditorPoint.h"
 #include "engine/MorviVoice.h"
-#include "engine/instruments/SampleInstrument.h"
 #include "engine/instruments/StateFields.h"
 
 MorviObjects::MorviObjects()
@@ -19,9 +19,12 @@ int MorviInstrument::type() const noexcept { return kMorvi; }
 
 std::vector<InstrumentParameterName> MorviInstrument::parameterNames() const
 {
-    auto names = SampleInstrument().parameterNames();
-    names.insert (names.end(), { { 5, "length" }, { 6, "pitch" }, { 7, "lock to note" } });
-    return names;
+    return morviParameterTable().names<InstrumentParameterName>();
+}
+
+void MorviInstrument::writeDefaults (ParamValue* parameters, int slot) const
+{
+    morviParameterTable().writeDefaults (parameters + blockStart (slot));
 }
 
 void MorviInstrument::buildVoices (InstrumentBuild& build) const

@@ -30,6 +30,7 @@ public:
     const char* typeName() const noexcept override { return "morv"; }
 
     std::vector<InstrumentParameterName> parameterNames() const override;
+    void writeDefaults (ParamValue* parameters, int slot) const override;
 
     int voiceCount() const noexcept override { return 3; }
     void buildVoices (InstrumentBuild& build) const override;

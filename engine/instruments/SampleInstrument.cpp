@@ -1,6 +1,7 @@
 #include "engine/instruments/SampleInstrument.h"
 
 #include "core/OutsidePaths.h"
+#include "core/ParameterLayout.h"
 #include "core/SlotLayout.h"
 #include "engine/DrumSlot.h"
 #include "engine/EmbeddableWav.h"
@@ -12,7 +13,12 @@ int SampleInstrument::type() const noexcept { return kSample; }
 
 std::vector<InstrumentParameterName> SampleInstrument::parameterNames() const
 {
-    return { { 0, "low eq" }, { 1, "mid eq" }, { 2, "high eq" }, { 3, "dist" }, { 4, "dist type" } };
+    return samplePlayerParameterTable().names<InstrumentParameterName>();
+}
+
+void SampleInstrument::writeDefaults (ParamValue* parameters, int slot) const
+{
+    samplePlayerParameterTable().writeDefaults (parameters + blockStart (slot));
 }
 
 void SampleInstrument::buildVoices (InstrumentBuild& build) const
