@@ -4,6 +4,7 @@
 #include "engine/HiHatVoice.h"
 #include "engine/SnareVoice.h"
 #include "engine/TomVoice.h"
+#include "testhost/TestHost.h"
 #include "tests/engine/TestVoices.h"
 
 #include <benchmark/benchmark.h>
@@ -132,3 +133,34 @@ static void BM_GrainTextureBuild (benchmark::State& state)
 }
 
 BENCHMARK (BM_GrainTextureBuild)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// The whole processor with the default kit, every one of its twelve notes
+// hit together every 8192 samples; per sample of output.
+static void BM_DefaultKitAllNotes (benchmark::State& state)
+{
+    TestHost host;
+    host.useMainBusOnly();
+    host.prepare (44100.0, 512);
+
+    int sinceHit = 1 << 30;
+
+    for (auto _ : state)
+    {
+        std::vector<TestHost::Midi> midi;
+
+        if (sinceHit >= 8192)
+        {
+            for (int note = 0; note < 12; ++note)
+                midi.push_back ({ 0, TestHost::noteOn (note) });
+
+            sinceHit = 0;
+        }
+
+        benchmark::DoNotOptimize (host.process (512, midi).getReadPointer (0));
+        sinceHit += 512;
+    }
+
+    state.SetItemsProcessed (state.iterations() * 512);
+}
+
+BENCHMARK (BM_DefaultKitAllNotes);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -16,6 +17,56 @@ namespace
     constexpr int windowSize = 4096;
 
     std::atomic<std::uint32_t> spacingSeeds { 7 };
+
+    // The textures built last, by source and grain settings, for any thread
+    // that builds; a few megabytes at most.
+    struct CachedTexture
+    {
+        std::string key;
+        std::shared_ptr<const GranularBuffer::Texture> texture;
+    };
+
+    constexpr size_t cachedTextures = 8;
+
+    juce::CriticalSection& textureCacheLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    std::vector<CachedTexture>& textureCache()
+    {
+        static std::vector<CachedTexture> cache;
+        return cache;
+    }
+
+    std::shared_ptr<const GranularBuffer::Texture> findCachedTexture (const std::string& key)
+    {
+        if (key.empty())
+            return nullptr;
+
+        const juce::ScopedLock cl (textureCacheLock());
+
+        for (const auto& entry : textureCache())
+            if (entry.key == key)
+                return entry.texture;
+
+        return nullptr;
+    }
+
+    void cacheTexture (const std::string& key, std::shared_ptr<const GranularBuffer::Texture> texture)
+    {
+        if (key.empty())
+            return;
+
+        const juce::ScopedLock cl (textureCacheLock());
+        auto& cache = textureCache();
+
+        if (cache.size() >= cachedTextures)
+            cache.erase (cache.begin());
+
+        cache.push_back ({ key, std::move (texture) });
+    }
 
     const std::array<float, windowSize>& hannWindow()
     {
@@ -95,8 +146,18 @@ GranularBuffer::GranularBuffer (std::shared_ptr<EventAggregator> bus, ThumpData 
       single (isSingle),
       spacingRandom (spacingSeeds.fetch_add (2654435761u))
 {
-    auto silent = std::make_unique<Texture>();
-    silent->samples.assign ((size_t) length, 0.0f);
+    // Silence of the texture's length until the first build, shared too.
+    const auto silentKey = "|silence|" + std::to_string (length);
+    std::shared_ptr<const Texture> silent = findCachedTexture (silentKey);
+
+    if (silent == nullptr)
+    {
+        auto fresh = std::make_shared<Texture>();
+        fresh->samples.assign ((size_t) length, 0.0f);
+        silent = std::move (fresh);
+        cacheTexture (silentKey, silent);
+    }
+
     publish (std::move (silent));
 
     if ((requestedThump.data == nullptr || requestedThump.size <= 0) && requestedThump.path.empty())
@@ -306,10 +367,19 @@ bool GranularBuffer::setThump (const ThumpData& newThump)
                 return true;
         }
 
-        const auto samples = readSource (newThump);
-        auto texture = samples != nullptr
-                         ? buildTexture (*samples, grainLength, spacing, ThumpLibrary::thumpHighPassFrequency (newThump.name))
-                         : nullptr;
+        const auto key = cacheKey (newThump);
+        std::shared_ptr<const Texture> texture = findCachedTexture (key);
+
+        if (texture == nullptr)
+        {
+            const auto samples = readSource (newThump);
+
+            if (samples != nullptr)
+                texture = buildTexture (*samples, grainLength, spacing, ThumpLibrary::thumpHighPassFrequency (newThump.name));
+
+            if (texture != nullptr)
+                cacheTexture (key, texture);
+        }
 
         if (texture == nullptr)
         {
@@ -380,14 +450,27 @@ std::shared_ptr<const GranularBuffer::Texture> GranularBuffer::getTexture() cons
     return current;
 }
 
-void GranularBuffer::publish (std::unique_ptr<Texture> texture)
+// Only embedded bytes are shared: a file may change between two loads.
+std::string GranularBuffer::cacheKey (const ThumpData& source) const
+{
+    if (source.data == nullptr || source.size <= 0 || ! source.path.empty())
+        return {};
+
+    char settings[160];
+    std::snprintf (settings, sizeof (settings), "|%p|%d|%d|%.9g|%d|%.9g", source.data, source.size, grainLength,
+                   (double) spacing, length, (double) advance);
+    return source.name + settings;
+}
+
+void GranularBuffer::publish (std::shared_ptr<const Texture> texture)
 {
     const juce::ScopedLock sl (stateLock);
 
     if (current != nullptr)
         retired.push_back (std::move (current));
 
-    current = std::shared_ptr<const Texture> (std::move (texture));
+    ++textureChanges;
+    current = std::move (texture);
     latest.store (current.get());
 
     // A reader that took a texture before the swap keeps it until its next

@@ -21,7 +21,10 @@
 // and a voice takes the current one at its note start and keeps it for the
 // note, so that notes in flight never hear a half-built texture. A texture
 // that was replaced is freed by a later build, on the building thread, once
-// no voice holds it.
+// no voice holds it. Textures of embedded sources are shared: buffers with
+// the same source and grain settings (the two hi-hats of a kit, the three
+// voices of a snare, a slot built anew) take one texture, and the last few
+// built are kept process-wide for that, under their own lock.
 //
 // Threads: construction, setThump, setThumpByName, the followers, openReader
 // and closeReader on the message or host thread (builds of one buffer are
@@ -85,8 +88,10 @@ public:
     // reader acquires again or closes; null for reader -1.
     const Texture* acquire (int reader) noexcept;
 
-    // How many textures this buffer has built since construction.
+    // How many textures this buffer has built since construction, and how
+    // many it has taken in all (built, or shared with another buffer).
     int getBuildCount() const noexcept { return builds.load(); }
+    int getTextureChanges() const noexcept { return textureChanges.load(); }
 
 private:
     using Source = std::vector<float>;
@@ -94,7 +99,8 @@ private:
     std::unique_ptr<Source> readSource (const ThumpData& thump) const;
     std::unique_ptr<Texture> buildTexture (const Source& source, int grainSize, float grainSpacing,
                                            float extraHighPass);
-    void publish (std::unique_ptr<Texture> texture);
+    void publish (std::shared_ptr<const Texture> texture);
+    std::string cacheKey (const ThumpData& source) const;
     bool buildComposite (const ThumpData& thump);
     void buildFirstTexture();
 
@@ -115,6 +121,7 @@ private:
     std::vector<std::weak_ptr<GranularBuffer>> followers;
     std::atomic<bool> ready { false };
     std::atomic<int> builds { 0 };
+    std::atomic<int> textureChanges { 0 };
     Random15 spacingRandom;
 
     std::atomic<const Texture*> latest { nullptr };

@@ -4,7 +4,6 @@
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     const VoiceParameter snareParameters[] = {
         { kTomDecay, "decay", true, 0.25, true },
@@ -239,18 +238,18 @@ void SnareVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
                 const float* ph = phase[c];
                 rattleLevel[c] *= rattleDecayFactor;
 
-                const float x = 0.3f * std::sin (twoPi * ph[0]) + std::sin (twoPi * ph[1]);
+                const float x = 0.3f * sineOfCycle (ph[0]) + sineOfCycle (ph[1]);
 
                 if (x > 0.75f && x - 0.75f > rattleLevel[c])
                     rattleLevel[c] = x - 0.75f;
 
-                const float body = (0.8f * std::tanh (0.7f * std::sin (twoPi * ph[2])) + x) * bodyLevel;
+                const float body = (0.8f * saturatedSineOfCycle (ph[2]) + x) * bodyLevel;
                 const float N = noiseSamples[j];
                 const float G = texture != nullptr ? grainAt (c, j) : 0.0f;
                 const float s = smoothedEnvelope[c];
 
                 const float y = body
-                              + std::tanh (N) * rattle * rattleLevel[c]
+                              + (rattle > 0.0f ? std::tanh (N) * rattle * rattleLevel[c] : 0.0f)
                               + N * noiseLevel * s * s
                               + (1.0f - followShare) * s * s * grainLevel * G
                               + followShare * grainLevel * G;

@@ -8,7 +8,6 @@
 
 namespace
 {
-    constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
     const VoiceParameter tomParameters[] = {
         { kTomDecay, "decay", false, 0.0, true },
@@ -238,9 +237,9 @@ void TomVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSampl
             const float s = smoothedEnvelope[c];
             const float e = envelope[c];
             const float* ph = phase[c];
-            const float body = 0.8f * std::tanh (0.7f * std::sin (twoPi * ph[2]))
-                             + 0.3f * std::sin (twoPi * ph[0])
-                             + std::sin (twoPi * ph[1])
+            const float body = 0.8f * saturatedSineOfCycle (ph[2])
+                             + 0.3f * sineOfCycle (ph[0])
+                             + sineOfCycle (ph[1])
                              + noiseSamples[j] * s * e * e;
 
             work[j] = body / 1.5f * s * velocityGainForNote;

@@ -120,6 +120,43 @@ void registerWavFormat (juce::AudioFormatManager& manager)
     manager.registerFormat (new juce::WavAudioFormat(), true);
 }
 
+namespace
+{
+    constexpr int sineTableSize = 4096;
+    using CycleTable = std::array<float, sineTableSize + 1>;
+
+    template <typename Shape>
+    CycleTable makeCycleTable (Shape shape)
+    {
+        CycleTable t {};
+
+        for (int i = 0; i <= sineTableSize; ++i)
+            t[(size_t) i] = (float) shape (std::sin (2.0 * juce::MathConstants<double>::pi * i / sineTableSize));
+
+        return t;
+    }
+
+    float lookUp (const CycleTable& table, float phase) noexcept
+    {
+        const float position = juce::jlimit (0.0f, 1.0f, phase) * (float) sineTableSize;
+        const int index = juce::jmin ((int) position, sineTableSize - 1);
+        const float fraction = position - (float) index;
+        return table[(size_t) index] + fraction * (table[(size_t) index + 1] - table[(size_t) index]);
+    }
+}
+
+float sineOfCycle (float phase) noexcept
+{
+    static const auto table = makeCycleTable ([] (double s) { return s; });
+    return lookUp (table, phase);
+}
+
+float saturatedSineOfCycle (float phase) noexcept
+{
+    static const auto table = makeCycleTable ([] (double s) { return std::tanh (0.7 * s); });
+    return lookUp (table, phase);
+}
+
 void HoldingLimiter::process (float* samples, int count, int hold, float fastRelease, float slowRelease) noexcept
 {
     for (int i = 0; i < count; ++i)
@@ -172,10 +209,11 @@ std::string midiNoteName (int note)
 void OnePoleFilter::lowPass (float* samples, int count, float k) noexcept
 {
     const float g = k / 2.0f;
+    const float h = g / (g + 1.0f);
 
     for (int i = 0; i < count; ++i)
     {
-        const float v = (samples[i] - state) * g / (g + 1.0f);
+        const float v = (samples[i] - state) * h;
         const float y = v + state;
         state = y + v;
         samples[i] = y;
@@ -185,11 +223,12 @@ void OnePoleFilter::lowPass (float* samples, int count, float k) noexcept
 void OnePoleFilter::highPass (float* samples, int count, float k) noexcept
 {
     const float g = k / 2.0f;
+    const float h = g / (g + 1.0f);
 
     for (int i = 0; i < count; ++i)
     {
         const float x = samples[i];
-        const float v = (x - state) * g / (g + 1.0f);
+        const float v = (x - state) * h;
         const float y = v + state;
         state = y + v;
         samples[i] = x - y;

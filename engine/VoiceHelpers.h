@@ -40,6 +40,14 @@ bool normaliseBuffer (juce::AudioBuffer<float>& buffer);
 // Loaders register only this format, so that nothing but WAV can be opened.
 void registerWavFormat (juce::AudioFormatManager& manager);
 
+// sin (2 pi phase) for a phase in [0, 1], from a table with linear
+// interpolation (within 2e-6 of the exact value); for the voices' partials,
+// which take several per sample.
+float sineOfCycle (float phase) noexcept;
+
+// tanh (0.7 sin (2 pi phase)), the tom's soft-saturated partial, the same way.
+float saturatedSineOfCycle (float phase) noexcept;
+
 // A knob's value held to [0, 1]; stored documents may carry anything, and
 // the voices' curves take powers and roots of it. Not a number reads as 0.
 inline float knobValue (double value) noexcept

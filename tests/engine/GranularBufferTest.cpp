@@ -117,17 +117,25 @@ TEST (GranularBuffer, ThreeLinkedBuffersEachRebuildExactlyOnce)
                 buffer->addFollower (other);
 
     std::vector<int> before;
+    int builds = 0;
 
     for (auto& buffer : linked)
-        before.push_back (buffer->getBuildCount());
+    {
+        before.push_back (buffer->getTextureChanges());
+        builds += buffer->getBuildCount();
+    }
 
-    ASSERT_TRUE (linked[1]->setThumpByName ("snare1"));
+    ASSERT_TRUE (linked[1]->setThumpByName ("snare2"));
 
     for (size_t i = 0; i < linked.size(); ++i)
     {
-        EXPECT_EQ (linked[i]->getBuildCount(), before[i] + 1) << i;
+        EXPECT_EQ (linked[i]->getTextureChanges(), before[i] + 1) << i;
         EXPECT_EQ (linked[i]->getThump().name, linked[1]->getThump().name) << i;
+        EXPECT_EQ (linked[i]->getTexture(), linked[1]->getTexture()) << "one texture serves the same source " << i;
+        builds -= linked[i]->getBuildCount();
     }
+
+    EXPECT_GE (builds, -1) << "built at most once";
 }
 
 // A source the buffer cannot use leaves the texture and the thump's name as
@@ -283,7 +291,8 @@ TEST (GranularBuffer, ADeferredFirstTextureIsBuiltOnlyWhenNoThumpReplacedIt)
     GranularBuffer replaced (nullptr, ThumpData(), kGrain, 0.25f, false, 40000, 0.4f, true);
     ASSERT_TRUE (replaced.setThumpByName ("hat3"));
     replaced.finishBuild();
-    EXPECT_EQ (replaced.getBuildCount(), 1);
+    EXPECT_LE (replaced.getBuildCount(), 1);
+    EXPECT_EQ (replaced.getTextureChanges(), 2) << "the silent start, then the hat";
     EXPECT_NE (replaced.getThump().name.find ("hat3"), std::string::npos);
 
     GranularBuffer kept (nullptr, ThumpData(), kGrain, 0.25f, false, 40000, 0.4f, true);
