@@ -2,6 +2,8 @@
 
 #include "pages/MainGuiPage.h"
 #include "pages/MixerPage.h"
+#include "pages/MorviPage.h"
+#include "pages/SamplePlayerPage.h"
 #include "pages/SectionPage.h"
 #include "pages/SequencerPage.h"
 
@@ -24,8 +26,8 @@ const InstrumentPageEntry instrumentPages[] = {
     { kTom, "TomPage", nullptr },
     { kSnare, "SnarePage", nullptr },
     { kCymbal, "HiHatPage", nullptr },
-    { kSample, "SamplePlayerPage", nullptr },
-    { kMorvi, "MorviPage", nullptr },
+    { kSample, "SamplePlayerPage", &makePage<SamplePlayerPage> },
+    { kMorvi, "MorviPage", &makePage<MorviPage> },
 };
 
 InstrumentPageFactory testFactory = nullptr;

@@ -68,8 +68,8 @@ EditorPoint* SplineOscillatorEditor::getChain()
 {
     if (chain == nullptr && getWidth() > 0 && getHeight() > 0)
     {
-        if (auto* slotArea = findArea ? findArea() : nullptr)
-            std::copy (slotArea, slotArea + kCurveAreaSize, workArea.begin());
+        if (const auto slotArea = findArea ? findArea() : nullptr)
+            std::copy (slotArea.get(), slotArea.get() + kCurveAreaSize, workArea.begin());
 
         // Building writes the chain back; the slot hears of it only through a
         // user's change, so that merely showing a curve changes no sound.
@@ -126,16 +126,16 @@ void SplineOscillatorEditor::report()
     if (! isVisible() || ! isEnabled())
         return;
 
-    auto* slotArea = findArea ? findArea() : nullptr;
+    const auto slotArea = findArea ? findArea() : nullptr;
 
     if (slotArea == nullptr)
         return;
 
     // Only the point records are the editor's; the rest of the area travels
     // with the slot untouched.
-    std::copy (workArea.begin(), workArea.begin() + CurveRecord::recordsInUse, slotArea);
+    std::copy (workArea.begin(), workArea.begin() + CurveRecord::recordsInUse, slotArea.get());
 
-    if (pointsCallback && ! pointsCallback (slotArea))
+    if (pointsCallback && ! pointsCallback (slotArea.get()))
         armRetry();
 }
 

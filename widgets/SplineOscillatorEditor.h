@@ -5,6 +5,7 @@
 #include "widgets/Colorable.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 // The component in which the user draws a curve: a chain of points over a
@@ -19,8 +20,10 @@ class SplineOscillatorEditor : public Colorable,
                                public EditorPointOwner
 {
 public:
-    // The slot's curve area right now, or null when the slot has none.
-    using AreaLookup = std::function<double* ()>;
+    // The slot's curve area right now, or null when the slot has none. The
+    // pointer shares ownership of what holds the area, so that a state load
+    // replacing the slot's objects meanwhile cannot free it under the copy.
+    using AreaLookup = std::function<std::shared_ptr<double>()>;
 
     // Which point a menu was opened for. The point is found again by its index
     // when the result arrives: the chain may have changed meanwhile.

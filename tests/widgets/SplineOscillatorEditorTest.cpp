@@ -75,7 +75,8 @@ namespace
         std::vector<double*> reported;
         bool accept = true;
         SchemedRoot root { 0, 420, 120 };
-        RecordingEditor editor { "SplineOscillatorEditor", makeBus(), [this] { return currentArea; } };
+        RecordingEditor editor { "SplineOscillatorEditor", makeBus(),
+                                 [this] { return std::shared_ptr<double> (std::shared_ptr<void>(), currentArea); } };
     };
 }
 
