@@ -9,8 +9,6 @@
 #include "engine/ThumpData.h"
 #include "engine/instruments/SampleInstrument.h"
 
-#include <algorithm>
-
 namespace
 {
     // One sample dialog at a time in the process, whichever page opened it.
@@ -21,24 +19,6 @@ namespace
     bool playable (SampleLoadResult result) noexcept
     {
         return result == SampleLoadResult::loaded || result == SampleLoadResult::unchanged;
-    }
-
-    // In the chooser's order: by name, numbers counted.
-    std::vector<juce::File> wavFilesIn (const juce::File& folder)
-    {
-        std::vector<juce::File> files;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
-            if (entry.getFile().hasFileExtension ("wav"))
-                files.push_back (entry.getFile());
-
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            const int order = a.getFileName().compareNatural (b.getFileName());
-            return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
-        });
-
-        return files;
     }
 }
 
@@ -246,7 +226,7 @@ void SamplePlayerPage::loadChosenSample (const juce::File& chosen)
     }
     else if (chosen.isDirectory())
     {
-        const auto files = wavFilesIn (chosen);
+        const auto files = ThumpChooserEntries::wavFilesIn (chosen);
         juce::File played;
 
         // The folder's files replace the listed ones only once one of them

@@ -137,10 +137,10 @@ void ThumpChooserEntries::addUserFileOrFolder (const std::string& path)
     removeUnusableEntries();
 }
 
-void ThumpChooserEntries::addWavFilesInFolder (const juce::File& folder)
+std::vector<juce::File> ThumpChooserEntries::wavFilesIn (const juce::File& folder)
 {
     // The system lists a folder in no fixed order; musicians expect names in
-    // order, with numbers counted ("kick2" before "kick10").
+    // order, with numbers counted.
     std::vector<juce::File> files;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
@@ -152,6 +152,13 @@ void ThumpChooserEntries::addWavFilesInFolder (const juce::File& folder)
         const int order = a.getFileName().compareNatural (b.getFileName());
         return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
     });
+
+    return files;
+}
+
+void ThumpChooserEntries::addWavFilesInFolder (const juce::File& folder)
+{
+    const auto files = wavFilesIn (folder);
 
     for (const auto& file : files)
     {

@@ -48,6 +48,10 @@ public:
     // Appends the WAV files directly inside the folder, sorted by name.
     void addWavFilesInFolder (const juce::File& folder);
 
+    // The WAV files directly inside the folder in the order a folder is
+    // listed: by name, numbers counted ("kick2" before "kick10").
+    static std::vector<juce::File> wavFilesIn (const juce::File& folder);
+
     // Drops the user file at an index (one that could not be loaded).
     void removeUserEntry (int index);
 
