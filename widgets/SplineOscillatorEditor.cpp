@@ -193,6 +193,24 @@ void SplineOscillatorEditor::RetryTimer::timerCallback()
     }
 }
 
+void SplineOscillatorEditor::visibilityChanged()
+{
+    if (! isVisible())
+    {
+        retry.stopTimer();
+        retry.pending = false;
+    }
+}
+
+void SplineOscillatorEditor::enablementChanged()
+{
+    if (! isEnabled())
+    {
+        retry.stopTimer();
+        retry.pending = false;
+    }
+}
+
 //==============================================================================
 void SplineOscillatorEditor::clearHits()
 {
@@ -211,7 +229,7 @@ void SplineOscillatorEditor::clearSelections()
     }
 }
 
-EditorPoint* SplineOscillatorEditor::hitTest (double mx, double my)
+EditorPoint* SplineOscillatorEditor::findHit (double mx, double my)
 {
     clearHits();
 
@@ -283,7 +301,7 @@ void SplineOscillatorEditor::mouseEnter (const juce::MouseEvent& event)
 void SplineOscillatorEditor::mouseMove (const juce::MouseEvent& event)
 {
     mouseOver = true;
-    hitTest (event.position.x, event.position.y);
+    findHit (event.position.x, event.position.y);
     repaint();
 }
 
@@ -307,7 +325,7 @@ void SplineOscillatorEditor::mouseDown (const juce::MouseEvent& event)
     if (grabRange (mx, my, right))
         return;
 
-    if (auto* hit = hitTest (mx, my))
+    if (auto* hit = findHit (mx, my))
     {
         clearSelections();
         const int h = hitHandle (*hit);
@@ -423,7 +441,7 @@ void SplineOscillatorEditor::dragRange (double mx, double my)
 
 void SplineOscillatorEditor::mouseUp (const juce::MouseEvent& event)
 {
-    hitTest (event.position.x, event.position.y);
+    findHit (event.position.x, event.position.y);
 
     for (auto* p = chain; p != nullptr; p = p->next)
         for (auto& m : p->modulation)
@@ -518,7 +536,7 @@ void SplineOscillatorEditor::mouseDoubleClick (const juce::MouseEvent& event)
 
     const double mx = event.position.x, my = event.position.y;
 
-    if (auto* hit = hitTest (mx, my))
+    if (auto* hit = findHit (mx, my))
     {
         const int h = hitHandle (*hit);
 

@@ -93,6 +93,9 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    // A hidden or disabled editor hands nothing over: its retries stop.
+    void visibilityChanged() override;
+    void enablementChanged() override;
 
     bool isMouseOverCurve() const noexcept { return mouseOver; }
 
@@ -111,7 +114,7 @@ private:
         bool pending = false;
     };
 
-    EditorPoint* hitTest (double mx, double my);
+    EditorPoint* findHit (double mx, double my);
     void clearHits();
     void clearSelections();
     bool anyRangeGrabbed();

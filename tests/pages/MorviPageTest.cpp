@@ -1,4 +1,6 @@
 #include "pages/MorviPage.h"
+#include "pages/PageRegistry.h"
+#include "pages/SamplePlayerPage.h"
 
 #include "engine/MorviVoice.h"
 #include "engine/instruments/MorviInstrument.h"
@@ -22,19 +24,24 @@ namespace
 
         std::shared_ptr<MorviVoice> voice() { return f.drumSlot().getMorviVoice(); }
 
-        // Bakes queued by the editors have run and reached every voice.
-        void settle()
+        // Bakes queued by the editors have run and reached every voice: the
+        // voices' timer ticks every 200 ms, a bake is queued on one tick and
+        // handed to the linked voices on a later one.
+        static void settle (CurvePageFixture<MorviPage>& fixture)
         {
-            f.pump (60);
-
-            for (auto& v : MorviInstrument::objectsOf (f.drumSlot())->voices)
+            for (int round = 0; round < 3; ++round)
             {
-                EXPECT_TRUE (v->getAmplitudeEnvelope().waitForBackgroundBakes (5000));
-                EXPECT_TRUE (v->getPitchEnvelope().waitForBackgroundBakes (5000));
-            }
+                fixture.pump (450);
 
-            f.pump (60);
+                for (auto& v : MorviInstrument::objectsOf (fixture.drumSlot())->voices)
+                {
+                    EXPECT_TRUE (v->getAmplitudeEnvelope().waitForBackgroundBakes (5000));
+                    EXPECT_TRUE (v->getPitchEnvelope().waitForBackgroundBakes (5000));
+                }
+            }
         }
+
+        void settle() { settle (f); }
 
         double firstHalfRms()
         {
@@ -147,10 +154,7 @@ TEST_F (MorviPageTest, DrawnPointsChangeTheNextNoteAndSurviveAStateRoundTrip)
     EXPECT_EQ (MorviInstrument::objectsOf (other.drumSlot())->amplitudeArea, drawn);
     EXPECT_EQ (other.page->getAmplitudeEditor().pointCount(), 3);
 
-    other.pump (60);
-
-    for (auto& v : MorviInstrument::objectsOf (other.drumSlot())->voices)
-        EXPECT_TRUE (v->getAmplitudeEnvelope().waitForBackgroundBakes (5000));
+    settle (other);
 
     const auto out = other.playSlot (44100);
     EXPECT_NEAR (other.rms (out, 0, 22050), edited, edited * 0.02 + 1e-4);
@@ -222,4 +226,15 @@ TEST_F (MorviPageTest, Screenshot)
     EXPECT_TRUE (widgettest::near (colour, f.lookAndFeel.getColourScheme()[ColourScheme::accent], 40))
         << colour.toDisplayString (true);
     f.page->removeFromDesktop();
+}
+
+TEST_F (MorviPageTest, TheRegistryBuildsBothCurvePagesForTheirTypes)
+{
+    auto morvi = PageRegistry::createInstrumentPage (kMorvi, f.context, kSlot);
+    EXPECT_NE (dynamic_cast<MorviPage*> (morvi.get()), nullptr);
+    EXPECT_EQ (morvi->getName(), "MorviPage");
+
+    auto sample = PageRegistry::createInstrumentPage (kSample, f.context, 4);
+    EXPECT_NE (dynamic_cast<SamplePlayerPage*> (sample.get()), nullptr);
+    EXPECT_EQ (sample->getName(), "SamplePlayerPage");
 }

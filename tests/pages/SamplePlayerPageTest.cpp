@@ -243,7 +243,7 @@ TEST_F (SamplePlayerPageTest, Screenshot)
     auto audio = makeDc (22050, 0.0f);
 
     for (int i = 0; i < audio.getNumSamples(); ++i)
-        audio.setSample (0, i, 0.8f * std::exp (-i / 4000.0f) * std::sin (i * 0.05f));
+        audio.setSample (0, i, 0.8f * std::exp ((float) -i / 4000.0f) * std::sin ((float) i * 0.05f));
 
     f.page->loadChosenSample (writeFileIn (f.folder, "tone.wav", makeWav (audio, 44100.0)));
     f.page->addToDesktop (0);

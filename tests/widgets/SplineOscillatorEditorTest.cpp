@@ -324,9 +324,13 @@ TEST_F (EditorFixture, ARefusedCurveIsHandedOverAgainUntilTaken)
     EXPECT_TRUE (editor.isRetryRunning()) << "a pending repeat restarts the timer";
     EXPECT_FALSE (editor.isRetryPending());
 
-    // While hidden the timer writes nothing and a pending repeat is dropped.
+    // Hiding stops the timer; while hidden it writes nothing and a pending
+    // repeat is dropped.
+    editor.armRetry();
     editor.armRetry();
     editor.setVisible (false);
+    EXPECT_FALSE (editor.isRetryRunning());
+    EXPECT_FALSE (editor.isRetryPending());
     editor.runRetryNow();
     EXPECT_EQ (reported.size(), count + 1);
     EXPECT_FALSE (editor.isRetryRunning());
