@@ -249,7 +249,7 @@ void SnareVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
                 const float s = smoothedEnvelope[c];
 
                 const float y = body
-                              + (rattle > 0.0f ? std::tanh (N) * rattle * rattleLevel[c] : 0.0f)
+                              + (rattle > 0.0f ? fastTanh (N) * rattle * rattleLevel[c] : 0.0f)
                               + N * noiseLevel * s * s
                               + (1.0f - followShare) * s * s * grainLevel * G
                               + followShare * grainLevel * G;
@@ -287,6 +287,8 @@ void SnareVoice::renderClap (int numSamples)
     for (int c = 0; c < (stereoNote ? 2 : 1); ++c)
     {
         float* work = workBuffer.getWritePointer (c);
+        const float bandLow = OnePoleFilter::gainFor (clapBand[c].coefficientA);
+        const float bandHigh = OnePoleFilter::gainFor (clapBand[c].coefficientB);
 
         for (int j = 0; j < numSamples; ++j)
         {
@@ -302,9 +304,7 @@ void SnareVoice::renderClap (int numSamples)
             const float x = uniform() / 16383.5f - 1.0f;
             const float h = (float) clapFilter[c].process (x, fc, clapDamping);
 
-            float b = x;
-            clapBand[c].lowPass (&b, 1, clapBand[c].coefficientA);
-            clapBand[c].highPass (&b, 1, clapBand[c].coefficientB);
+            const float b = clapBand[c].highPassSample (clapBand[c].lowPassSample (x, bandLow), bandHigh);
 
             work[j] += clapEnvelope[c] * volume * (h + b);
         }

@@ -208,29 +208,16 @@ std::string midiNoteName (int note)
 // block carries the state from the first into the second.
 void OnePoleFilter::lowPass (float* samples, int count, float k) noexcept
 {
-    const float g = k / 2.0f;
-    const float h = g / (g + 1.0f);
+    const float h = gainFor (k);
 
     for (int i = 0; i < count; ++i)
-    {
-        const float v = (samples[i] - state) * h;
-        const float y = v + state;
-        state = y + v;
-        samples[i] = y;
-    }
+        samples[i] = lowPassSample (samples[i], h);
 }
 
 void OnePoleFilter::highPass (float* samples, int count, float k) noexcept
 {
-    const float g = k / 2.0f;
-    const float h = g / (g + 1.0f);
+    const float h = gainFor (k);
 
     for (int i = 0; i < count; ++i)
-    {
-        const float x = samples[i];
-        const float v = (x - state) * h;
-        const float y = v + state;
-        state = y + v;
-        samples[i] = x - y;
-    }
+        samples[i] = highPassSample (samples[i], h);
 }

@@ -48,6 +48,23 @@ float sineOfCycle (float phase) noexcept;
 // tanh (0.7 sin (2 pi phase)), the tom's soft-saturated partial, the same way.
 float saturatedSineOfCycle (float phase) noexcept;
 
+// tanh by a rational approximation: within 1e-6 up to |x| = 3, within 1e-4
+// beyond, and held to [-1, 1]; for noise that is shaped per sample.
+inline float fastTanh (float x) noexcept
+{
+    if (x > 5.0f)
+        return 1.0f;
+
+    if (x < -5.0f)
+        return -1.0f;
+
+    const float x2 = x * x;
+    const float numerator = x * (135135.0f + x2 * (17325.0f + x2 * (378.0f + x2)));
+    const float denominator = 135135.0f + x2 * (62370.0f + x2 * (3150.0f + 28.0f * x2));
+    const float y = numerator / denominator;
+    return y > 1.0f ? 1.0f : (y < -1.0f ? -1.0f : y);
+}
+
 // A knob's value held to [0, 1]; stored documents may carry anything, and
 // the voices' curves take powers and roots of it. Not a number reads as 0.
 inline float knobValue (double value) noexcept
@@ -83,6 +100,20 @@ struct OnePoleFilter
 
     void lowPass (float* samples, int count, float k) noexcept;
     void highPass (float* samples, int count, float k) noexcept;
+
+    // One sample of either pass, with the gain h of gainFor (k): for a
+    // filter that runs sample by sample between other work.
+    static float gainFor (float k) noexcept { const float g = k / 2.0f; return g / (g + 1.0f); }
+
+    float lowPassSample (float x, float h) noexcept
+    {
+        const float v = (x - state) * h;
+        const float y = v + state;
+        state = y + v;
+        return y;
+    }
+
+    float highPassSample (float x, float h) noexcept { return x - lowPassSample (x, h); }
 
     void reset() noexcept { state = 0.0f; }
 };

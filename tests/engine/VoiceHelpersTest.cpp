@@ -206,3 +206,17 @@ TEST (VoiceHelpers, OnlyWavIsRegistered)
     ASSERT_EQ (manager.getNumKnownFormats(), 1);
     EXPECT_NE (dynamic_cast<juce::WavAudioFormat*> (manager.getDefaultFormat()), nullptr);
 }
+
+TEST (VoiceHelpers, TheCycleTablesAndTheFastTanhFollowTheExactFunctions)
+{
+    for (int i = 0; i <= 1000; ++i)
+    {
+        const float phase = (float) i / 1000.0f;
+        const double exact = std::sin (2.0 * juce::MathConstants<double>::pi * phase);
+        ASSERT_NEAR (sineOfCycle (phase), exact, 2e-6) << phase;
+        ASSERT_NEAR (saturatedSineOfCycle (phase), std::tanh (0.7 * exact), 2e-6) << phase;
+    }
+
+    for (float x = -8.0f; x <= 8.0f; x += 0.01f)
+        ASSERT_NEAR (fastTanh (x), std::tanh (x), std::abs (x) <= 3.0f ? 1e-6 : 1e-4) << x;
+}
