@@ -15,8 +15,6 @@
 
 namespace
 {
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
-
 // Counts what the host hears of the user's edits.
 struct HostEdits : juce::AudioProcessorListener
 {
@@ -112,6 +110,7 @@ TEST_F (MixerPageTest, StripClicksSelectOneSlotAndAnnounceItOnce)
         { 4, 4, {} },          // the selected strip stays selected, silently
         { 4, 9, { 9 } },
         { 9, 0, { 0 } },
+        { 0, 1, { 1 } },       // kick to kick: the page is built for the new slot
     };
 
     for (const auto& c : cases)
@@ -135,6 +134,12 @@ TEST_F (MixerPageTest, StripClicksSelectOneSlotAndAnnounceItOnce)
         tick (2);
         EXPECT_EQ (editor->getSelectedSlot(), c.clicked);
         EXPECT_EQ (mixer().getSelectedStripIndex(), c.clicked);
+
+        // Types whose page exists show it, for the clicked slot.
+        if (auto* shownPage = editor->getShownPage())
+        {
+            EXPECT_EQ (shownPage->getSlot(), c.clicked);
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PageTestSupport.h"
-#include "XvfbAtoms.h"
 
 #include "pages/PluginEditor.h"
 

@@ -14,8 +14,6 @@
 
 namespace
 {
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
-
 struct SequencerPageTest : OpenEditorFixture
 {
     SequencerPage& page()
