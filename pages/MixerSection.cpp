@@ -9,6 +9,8 @@
 #include "engine/KalvoSynthesizer.h"
 #include "engine/instruments/InstrumentRegistry.h"
 
+#include <algorithm>
+
 namespace
 {
 const std::vector<juce::String> groupTexts { "grp 1", "grp 2" };
