@@ -141,7 +141,7 @@ protected:
     std::shared_ptr<SampleSlotBuffers> buffers;
     std::vector<std::shared_ptr<SamplePlayerVoice>> voices;
     testvoices::VoiceStarter starter;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tymba-sample-test", "");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("tymba-sample-test", "");
 };
 
 TEST (SampleSlotBuffersConversion, LengthsFollowTheRateRatio)

@@ -100,5 +100,5 @@ struct CurvePageFixture
     SalviroLookAndFeel lookAndFeel { &images };
     PageContext context;
     std::unique_ptr<Page> page;
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("curvepage", "");
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("curvepage", "");
 };

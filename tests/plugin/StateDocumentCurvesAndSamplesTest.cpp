@@ -113,7 +113,7 @@ TEST (StateDocumentCurvesAndSamples, AnEmbeddedSampleAndItsCurvePlayInTheNextIns
 
 TEST (StateDocumentCurvesAndSamples, ASampleNamedByAnAbsolutePathPlays)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tymba-state-sample", "");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("tymba-state-sample", "");
     const auto file = writeFileIn (folder, "kit.wav", makeWav (makeDc (3000, 0.25f), 48000.0));
 
     Instance saved ({ { kSampleSlot, kSample } });
