@@ -279,6 +279,8 @@ bool SplineOscillatorEditor::grabRange (double mx, double my, bool rightButton)
 
             if (across <= 5.0 && along <= length)
             {
+                // The drag that follows resizes the range; it moves no handle.
+                clearHits();
                 m.rangeGrabbed = true;
 
                 if (rightButton)

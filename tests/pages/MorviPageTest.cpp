@@ -1,5 +1,6 @@
 #include "pages/MorviPage.h"
 #include "pages/PageRegistry.h"
+#include "pages/PluginEditor.h"
 #include "pages/SamplePlayerPage.h"
 
 #include "engine/MorviVoice.h"
@@ -237,4 +238,45 @@ TEST_F (MorviPageTest, TheRegistryBuildsBothCurvePagesForTheirTypes)
     auto sample = PageRegistry::createInstrumentPage (kSample, f.context, 4);
     EXPECT_NE (dynamic_cast<SamplePlayerPage*> (sample.get()), nullptr);
     EXPECT_EQ (sample->getName(), "SamplePlayerPage");
+}
+
+TEST (MorviPageInEditor, TheEditorShowsTheCurvePagesForTheirSlots)
+{
+    if (! widgettest::prepareDesktopForWindows())
+        GTEST_SKIP() << "no display";
+
+    for (const int type : { kMorvi, kSample })
+    {
+        TestHost host;
+        host.tymba().state().slotLayout.types[0] = type;
+        host.prepare (44100.0, 512);
+        host.process (512);
+
+        auto* editor = dynamic_cast<QuonTymbaAudioProcessorEditor*> (host.openEditor());
+        ASSERT_NE (editor, nullptr);
+        editor->stopTimer();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            editor->timerCallback();
+            host.process (512);
+            TestHost::pumpMessagesUntil ([] { return false; }, 50);
+        }
+
+        auto* page = editor->getShownPage();
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, 460, 600));
+
+        if (type == kMorvi)
+            EXPECT_NE (dynamic_cast<MorviPage*> (page), nullptr);
+        else
+            EXPECT_NE (dynamic_cast<SamplePlayerPage*> (page), nullptr);
+
+        TestHost::pumpMessagesUntil ([] { return false; }, 200);
+        widgettest::saveForViewing (editor->createComponentSnapshot (editor->getLocalBounds()),
+                                    type == kMorvi ? "EditorWithMorviPage.png" : "EditorWithSamplePlayerPage.png");
+        host.closeEditor();
+    }
 }

@@ -359,3 +359,34 @@ TEST_F (EditorFixture, PaintsTheCurveHandlesAndTexts)
     EXPECT_TRUE (pixelNear (hovered, 10 + 198, 10 + 8, juce::Colour (0xffc8ffc8), 8));
     EXPECT_TRUE (savePng (hovered, "spline-oscillator-editor.png"));
 }
+
+TEST_F (EditorFixture, ASelectedHandlesRangeIsDrawnGrabbedAndResized)
+{
+    // A vertical range of 0.2 x height on the middle point, as a stored curve may carry.
+    auto* middle = editor.pointAt (1);
+    middle->y = 50.0;
+    middle->modulation[kMainHandle].mode = 2;
+    middle->modulation[kMainHandle].depth = 0.2;
+    editor.pointsChanged();
+
+    press (200, 50);
+    ASSERT_TRUE (middle->mainSelected);
+    const auto colours = root.colours();
+    const auto image = paint (root.root, juce::Colour (0xff303030));
+    EXPECT_TRUE (pixelNear (image, 10 + 198, 10 + 50 - 8, colours[ColourScheme::accent], 12)) << "the selected range's fill";
+
+    // A press on the bar grabs it; a drag sets its depth from the distance.
+    press (202, 57);
+    EXPECT_TRUE (middle->modulation[kMainHandle].rangeGrabbed);
+    editor.mouseDrag (mouseAt (editor, 202, 70));
+    EXPECT_DOUBLE_EQ (middle->modulation[kMainHandle].depth, 0.4);
+
+    // A range that would leave the editor is refused; one below 0.05 is raised.
+    editor.mouseDrag (mouseAt (editor, 202, 99));
+    EXPECT_DOUBLE_EQ (middle->modulation[kMainHandle].depth, 0.98);
+    editor.mouseDrag (mouseAt (editor, 202, 51));
+    EXPECT_DOUBLE_EQ (middle->modulation[kMainHandle].depth, 0.05);
+
+    editor.mouseUp (mouseAt (editor, 202, 51, noButton));
+    EXPECT_FALSE (middle->modulation[kMainHandle].rangeGrabbed);
+}
