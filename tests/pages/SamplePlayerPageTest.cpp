@@ -218,7 +218,10 @@ TEST_F (SamplePlayerPageTest, APageClosedWithItsDialogOpenLetsTheNextOneOpen)
     if (! widgettest::prepareDesktopForWindows())
         GTEST_SKIP() << "no display";
 
-    f.page->loadSampleFileOrFolder();
+    // A click on the empty chooser opens the dialog.
+    auto& chooser = f.page->getSampleChooser();
+    chooser.mouseDown (TestMouse::event (chooser, { 5.0f, 5.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                         1, { 5.0f, 5.0f }, false));
     ASSERT_TRUE (f.page->getSampleDialog().isOpen());
 
     CurvePageFixture<SamplePlayerPage> other { kSlot, kSample };
