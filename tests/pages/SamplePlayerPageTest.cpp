@@ -5,7 +5,6 @@
 #include "engine/SampleSlotBuffers.h"
 #include "tests/pages/CurvePageFixture.h"
 #include "tests/pages/PageTestSupport.h"
-#include "tests/pages/XvfbAtoms.h"
 #include "tests/widgets/DesktopForTests.h"
 #include "tests/widgets/WidgetTestSupport.h"
 
@@ -15,8 +14,6 @@
 
 namespace
 {
-    [[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
-
     constexpr int kSlot = 4;
 
     struct SamplePlayerPageTest : ::testing::Test
