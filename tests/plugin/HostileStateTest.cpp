@@ -1,0 +1,216 @@
+#include "core/PluginProcessor.h"
+#include "testhost/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+// A saved state whose numbers a broken or malicious document has replaced must
+// neither leave a stored value outside its range nor make any output explode.
+namespace
+{
+    constexpr double kRate = 48000.0;
+    constexpr float kLoudestAllowed = 4.0f;
+
+    // Which of the document's numbers a case replaces.
+    enum class Fields { all, parameters, everyOtherParameter, engineFields };
+
+    bool isParameterName (const juce::String& name)
+    {
+        return name.startsWith ("param_") && name.substring (6).containsOnly ("0123456789");
+    }
+
+    bool isEngineFieldName (const juce::String& name)
+    {
+        return name.startsWith ("instrument_buffer_to_group_") || name.startsWith ("drum_slot_")
+            || name == "sequencerShuffle" || name == "sequencerMode" || name == "data_version";
+    }
+
+    // The document with the chosen numbers replaced by one text.
+    juce::MemoryBlock withNumbersReplaced (const juce::MemoryBlock& state, const juce::String& value, Fields fields)
+    {
+        auto root = juce::XmlDocument::parse (state.toString());
+
+        if (root == nullptr)
+            return {};
+
+        for (int i = 0; i < root->getNumAttributes(); ++i)
+        {
+            const auto name = root->getAttributeName (i);
+            bool replace = false;
+
+            switch (fields)
+            {
+                case Fields::all:          replace = isParameterName (name) || isEngineFieldName (name); break;
+                case Fields::parameters:   replace = isParameterName (name); break;
+                case Fields::engineFields: replace = isEngineFieldName (name); break;
+                case Fields::everyOtherParameter:
+                    replace = isParameterName (name) && name.substring (6).getIntValue() % 2 == 0;
+                    break;
+            }
+
+            if (replace)
+                root->setAttribute (name, value);
+        }
+
+        const auto text = root->toString();
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    struct OutputCheck
+    {
+        bool finite = true;
+        float peak = 0.0f;
+        int worstChannel = -1;
+
+        void add (const juce::AudioBuffer<float>& out)
+        {
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            {
+                const float* samples = out.getReadPointer (ch);
+
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                {
+                    if (! std::isfinite (samples[i]))
+                    {
+                        finite = false;
+                        worstChannel = ch;
+                        continue;
+                    }
+
+                    if (std::abs (samples[i]) > peak)
+                    {
+                        peak = std::abs (samples[i]);
+                        worstChannel = ch;
+                    }
+                }
+            }
+        }
+    };
+
+    // Every note of the 24-note map, so that every playable slot (both notes
+    // of a hi-hat) is struck, then half a second of the ring-out.
+    OutputCheck playEverySlot (TestHost& host)
+    {
+        std::vector<TestHost::Midi> notes;
+
+        for (int note = 0; note < 24; ++note)
+            notes.push_back ({ note * 7, TestHost::noteOn (36 + note, 1.0f) });
+
+        OutputCheck check;
+        check.add (host.render ((int) kRate / 2, notes));
+        return check;
+    }
+
+    struct PreparedHost
+    {
+        PreparedHost()
+        {
+            EXPECT_TRUE (host.useAllBuses());
+            host.prepare (kRate, 512);
+            saved = host.getState();
+        }
+
+        TestHost host;
+        juce::MemoryBlock saved;
+    };
+}
+
+TEST (HostileState, ExtremeNumbersLeaveEveryValueInRangeAndEveryOutputBounded)
+{
+    const char* const values[] = { "-1", "2147483648", "3.5e38", "1e308", "-1e308", "1e-320", "nan", "inf", "-inf", "" };
+    const Fields fieldSets[] = { Fields::all, Fields::parameters, Fields::everyOtherParameter, Fields::engineFields };
+
+    for (const auto* value : values)
+    {
+        for (const auto fields : fieldSets)
+        {
+            SCOPED_TRACE (juce::String ("value '") + value + "', fields " + juce::String ((int) fields));
+
+            PreparedHost prepared;
+            auto& host = prepared.host;
+            auto& p = host.tymba();
+            const auto hostile = withNumbersReplaced (prepared.saved, value, fields);
+            ASSERT_GT (hostile.getSize(), 0u);
+            host.setState (hostile);
+
+            for (int i = 0; i < kNumParameters; ++i)
+            {
+                const double v = p.parameters[i].load();
+                ASSERT_TRUE (v >= 0.0 && v <= 1.0) << "parameter " << i << " holds " << v;
+            }
+
+            ASSERT_TRUE (p.sequencerShuffle.load() >= 0.0f && p.sequencerShuffle.load() <= 1.0f);
+
+            // The routing reads back as one of the two groups.
+            const auto again = juce::XmlDocument::parse (host.getState().toString());
+            ASSERT_NE (again, nullptr);
+
+            for (int slot = 0; slot < kNumSlots; ++slot)
+            {
+                const auto group = again->getStringAttribute ("instrument_buffer_to_group_" + juce::String (slot));
+                EXPECT_TRUE (group == "0" || group == "1") << "slot " << slot << " routed to " << group;
+            }
+
+            const auto check = playEverySlot (host);
+            EXPECT_TRUE (check.finite) << "channel " << check.worstChannel;
+            EXPECT_LE (check.peak, kLoudestAllowed) << "channel " << check.worstChannel;
+        }
+    }
+}
+
+TEST (HostileState, ANotANumberOrAnEmptyValueReadsAsAMissingOne)
+{
+    // A missing parameter reads as 0, and so do these; a number beyond the
+    // range reads as the nearest end.
+    struct Case { const char* text; double expected; };
+    const Case cases[] = { { "nan", 0.0 }, { "", 0.0 }, { "  ", 0.0 }, { "x1", 0.0 }, { "-nan", 0.0 },
+                           { "inf", 0.0 }, { "-inf", 0.0 }, { "1e400", 0.0 },
+                           { "-1", 0.0 }, { "-1e308", 0.0 }, { "2147483648", 1.0 }, { "3.5e38", 1.0 },
+                           { "1e308", 1.0 }, { "1.0000001", 1.0 }, { "0.25", 0.25 }, { "1e-320", 1e-320 } };
+
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    auto& p = host.tymba();
+
+    for (const auto& c : cases)
+    {
+        auto root = juce::XmlDocument::parse (prepared.saved.toString());
+        ASSERT_NE (root, nullptr);
+        root->setAttribute ("param_1000", c.text);
+        root->removeAttribute ("param_1001");
+        const auto text = root->toString();
+        host.setState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+
+        EXPECT_EQ (p.parameters[1000].load(), c.expected) << "'" << c.text << "'";
+        EXPECT_EQ (p.parameters[1001].load(), 0.0);
+    }
+}
+
+TEST (HostileState, RoutingAndShuffleLandInTheirRanges)
+{
+    struct Case { const char* text; int group; float shuffle; };
+    const Case cases[] = { { "0", 0, 0.0f }, { "1", 1, 1.0f }, { "2", 1, 1.0f }, { "-1", 1, 0.0f },
+                           { "2147483648", 1, 1.0f }, { "nan", 0, 0.0f }, { "", 0, 0.0f }, { "0.5", 0, 0.5f } };
+
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    auto& p = host.tymba();
+
+    for (const auto& c : cases)
+    {
+        auto root = juce::XmlDocument::parse (prepared.saved.toString());
+        ASSERT_NE (root, nullptr);
+        root->setAttribute ("instrument_buffer_to_group_4", c.text);
+        root->setAttribute ("sequencerShuffle", c.text);
+        const auto text = root->toString();
+        host.setState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+
+        const auto again = juce::XmlDocument::parse (host.getState().toString());
+        ASSERT_NE (again, nullptr);
+        EXPECT_EQ (again->getIntAttribute ("instrument_buffer_to_group_4", -5), c.group) << "'" << c.text << "'";
+        EXPECT_EQ (p.sequencerShuffle.load(), c.shuffle) << "'" << c.text << "'";
+    }
+}
