@@ -277,10 +277,11 @@ void DrumSlot::requestKickRender() noexcept
     if (! backgroundRender)
         return;
 
-    if (renderThread.isPending())
+    // A change while an earlier one waits for its render, or while a pass is
+    // rendering (which may have read the old value), is gathered into one
+    // render after a delay.
+    if (renderThread.markPending() || renderThread.isRendering())
         renderThread.requestRender();
-
-    renderThread.setPending();
 
     // The buffer itself is marked by the audio thread, which keeps the slot
     // from releasing it meanwhile.

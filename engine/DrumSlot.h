@@ -103,8 +103,8 @@ public:
     void startKickBufferRender();
 
     // Any thread, without a lock: a kick parameter changed; the first change
-    // renders at the next block, further ones while that is pending are
-    // gathered into one delayed render.
+    // renders at the next block, further ones while that is pending or while
+    // a pass renders are gathered into one delayed render.
     void requestKickRender() noexcept;
 
     // Any thread, without a lock: the voices follow the process-wide rate

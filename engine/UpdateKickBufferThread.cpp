@@ -72,6 +72,10 @@ void UpdateKickBufferThread::stopAndWait()
 void UpdateKickBufferThread::requestRender()
 {
     dueTime = juce::Time::getMillisecondCounter() + (juce::uint32) (2 * renderTime.load() + 250);
+
+    // Counted before it is set, so that a pass clearing the flag at its end
+    // either sees the count move or is followed by this store.
+    ++requestCount;
     requested = true;
 }
 
@@ -115,16 +119,26 @@ void UpdateKickBufferThread::runPass()
 {
     const auto started = juce::Time::getMillisecondCounter();
 
-    // Taken, not read: a change that arrives while this pass renders sets the
-    // flag again and gets a pass of its own.
-    const bool wasPending = pending.exchange (false);
+    // Read, and cleared only once the render is done: a change that arrives
+    // while this pass renders finds the flags set and asks for a delayed
+    // render (DrumSlot::requestKickRender), which the pass leaves in place.
+    const bool wasPending = pending.load();
+    const auto requestsBefore = requestCount.load();
 
     if (wasPending || requested.load())
     {
+        ++passesRendered;
         renderKickBuffer();
+        pending = false;
 
+        // A pass for a due request settles it, unless another came meanwhile.
         if (! wasPending)
+        {
             requested = false;
+
+            if (requestCount.load() != requestsBefore)
+                requested = true;
+        }
 
         return;
     }

@@ -50,6 +50,13 @@ public:
     void setPending() noexcept { pending = true; }
     bool isPending() const noexcept { return pending.load(); }
 
+    // Marks a change to render and tells whether one was already waiting.
+    bool markPending() noexcept { return pending.exchange (true); }
+
+    // Passes that rendered (rather than only finishing), counted as each
+    // starts its render.
+    int getPassesRendered() const noexcept { return passesRendered.load(); }
+
     // A pass is starting or running.
     bool isRendering() const noexcept { return rendering.load(); }
     void startPass();
@@ -74,4 +81,9 @@ private:
     void renderKickBuffer();
 
     std::atomic<bool> rendering { false };
+    std::atomic<int> passesRendered { 0 };
+
+    // Counts requestRender calls, so that a pass can tell whether a request
+    // arrived while it rendered.
+    std::atomic<juce::uint32> requestCount { 0 };
 };

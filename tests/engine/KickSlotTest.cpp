@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -308,4 +309,98 @@ TEST (KalvoBufferVoice, PlaysTheRenderedKickAndReleasesInTwoStages)
     starter.start (&voice, 1.0f);
     voice.stopNote (0.0f, false);
     EXPECT_FALSE (voice.isVoiceActive());
+}
+
+namespace
+{
+    // Starts a pass as the audio thread does, with the render voice's lock
+    // held so that the pass cannot get past its first block, and waits
+    // (bounded) until the pass has begun to render: the change made inside
+    // `during` arrives while the kick renders. Returns the millisecond counter
+    // at the change, once the pass has finished (bounded).
+    juce::uint32 changeDuringAPass (KickSlot& k, const std::function<void()>& during)
+    {
+        juce::uint32 changedAt = 0;
+        auto& thread = k.slot.renderThread;
+        const int passes = thread.getPassesRendered();
+
+        {
+            const juce::ScopedLock vl (k.renderVoice().lock);
+            {
+                const juce::ScopedLock rl (k.slot.renderLock);
+                EXPECT_TRUE (k.slot.shouldStartKickBufferRender());
+                k.starter.start (k.slot.renderVoice.get());
+                k.slot.startKickBufferRender();
+            }
+
+            EXPECT_TRUE (waitUntil ([&] { return thread.getPassesRendered() > passes; }));
+            during();
+            changedAt = juce::Time::getMillisecondCounter();
+        }
+
+        EXPECT_TRUE (waitUntil ([&] { return ! k.slot.renderThread.isRendering(); }));
+        return changedAt;
+    }
+}
+
+TEST (KickSlot, AChangeDuringAPassIsRenderedAboutTwoSecondsAfterIt)
+{
+    KickSlot k;
+    auto kickBuffer = k.slot.getKickBuffer();
+    k.param (kTime) = 0.1;
+    ASSERT_TRUE (k.renderOnce());
+    const int shortLength = kickBuffer->length.load();
+
+    // Passes of both kinds: one for a pending change (the build's first
+    // render), one that a due request started.
+    for (const bool pendingPass : { true, false })
+    {
+        SCOPED_TRACE (pendingPass ? "pending pass" : "requested pass");
+
+        if (pendingPass)
+        {
+            k.slot.requestKickRender();
+            k.slot.applyPendingRequests();
+        }
+        else
+        {
+            // A change, one more while it waits, its pass, then the delayed one.
+            k.slot.requestKickRender();
+            k.slot.requestKickRender();
+            k.slot.applyPendingRequests();
+            ASSERT_TRUE (k.renderOnce());
+            ASSERT_TRUE (k.slot.renderThread.isRequested());
+            ASSERT_TRUE (waitUntil ([&] { return k.slot.renderThread.isRenderDue(); }, 5000));
+            ASSERT_FALSE (k.slot.renderThread.isPending());
+        }
+
+        ASSERT_TRUE (k.slot.kickRenderWanted());
+        const double newTime = pendingPass ? 0.8 : 0.1;
+
+        const auto changedAt = changeDuringAPass (k, [&]
+        {
+            k.param (kTime) = newTime;
+            k.slot.requestKickRender();
+        });
+
+        // Gathered into one delayed render, not lost and not rendered at once.
+        auto& thread = k.slot.renderThread;
+        EXPECT_FALSE (thread.isPending());
+        ASSERT_TRUE (thread.isRequested());
+        const auto delay = (juce::int32) (thread.dueTime.load() - changedAt);
+        EXPECT_GE (delay, 2150);
+        EXPECT_LE (delay, 2350);
+        EXPECT_FALSE (thread.isRenderDue());
+
+        ASSERT_TRUE (waitUntil ([&] { return thread.isRenderDue(); }, 5000));
+        k.slot.applyPendingRequests();
+        ASSERT_TRUE (k.renderOnce());
+
+        if (pendingPass)
+            EXPECT_GT (kickBuffer->length.load(), 3 * shortLength) << "the change is in the buffer";
+        else
+            EXPECT_EQ (kickBuffer->length.load(), shortLength) << "the change is in the buffer";
+
+        EXPECT_FALSE (k.slot.kickRenderWanted()) << "and nothing more is asked for";
+    }
 }
