@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ namespace
             std::vector<int> indices;
 
             for (int i = 0; i < kNumParameters; ++i)
-                if (values[(size_t) i] != (float) p.parameters[i].load())
+                if (values[(size_t) i] != (float) p.state().parameters[i].load())
                     indices.push_back (i);
 
             return indices;
@@ -82,14 +82,14 @@ TEST (HostView, TheHostLearnsEveryValueThatChangesBehindItsBack)
 
     // The first prepare builds the slots with their instruments' values.
     host.prepare (48000.0, 512);
-    EXPECT_EQ (p.parameters[0].load(), 0.35);
+    EXPECT_EQ (p.state().parameters[0].load(), 0.35);
     EXPECT_TRUE (view.catchesUp (p)) << describe (view.stale (p));
     EXPECT_EQ (view.values[0], 0.35f);
 
     // A slot changes type: the new instrument writes its values.
-    p.slotLayout.types[3] = kKick;
+    p.state().slotLayout.types[3] = kKick;
     p.getEventAggregator()->publishGuarded (kEventSlotTypeChanged, 3, false);
-    EXPECT_EQ (p.parameters[150].load(), 0.35);
+    EXPECT_EQ (p.state().parameters[150].load(), 0.35);
     EXPECT_TRUE (view.catchesUp (p)) << describe (view.stale (p));
 
     // A state load, from another instance whose values differ.
@@ -99,14 +99,14 @@ TEST (HostView, TheHostLearnsEveryValueThatChangesBehindItsBack)
         other.prepare (48000.0, 512);
 
         for (const int i : { 0, 1, 49, 777, 1000, 2047 })
-            other.tymba().parameters[i] = 0.125 + i / 4096.0;
+            other.tymba().state().parameters[i] = 0.125 + i / 4096.0;
 
         document = other.getState();
     }
 
     host.setState (document);
-    EXPECT_EQ (p.parameters[777].load(), 0.125 + 777 / 4096.0);
-    EXPECT_EQ (p.parameters[150].load(), 0.5) << "the document's slot 3 is a hi-hat again";
+    EXPECT_EQ (p.state().parameters[777].load(), 0.125 + 777 / 4096.0);
+    EXPECT_EQ (p.state().parameters[150].load(), 0.5) << "the document's slot 3 is a hi-hat again";
     EXPECT_TRUE (view.catchesUp (p)) << describe (view.stale (p));
 
     // The defaults written again.
@@ -135,20 +135,20 @@ TEST (HostView, WhatTheHostWritesIsNotToldBackAndWritingBackChangesNothing)
     view.values[5] = 0.75f;
     TestHost::pumpMessagesUntil ([] { return false; }, 300);
     EXPECT_EQ (view.notifications, before);
-    EXPECT_EQ (p.parameters[5].load(), 0.75);
+    EXPECT_EQ (p.state().parameters[5].load(), 0.75);
 
     // A host writing back every value it holds (a project load, an automation
     // pass) leaves the engine's values as they are, to the last bit.
     std::vector<double> engine;
 
     for (int i = 0; i < kNumParameters; ++i)
-        engine.push_back (p.parameters[i].load());
+        engine.push_back (p.state().parameters[i].load());
 
     for (int i = 0; i < kNumParameters; ++i)
         parameter (host, i).setValue (view.values[(size_t) i]);
 
     for (int i = 0; i < kNumParameters; ++i)
-        ASSERT_EQ (p.parameters[i].load(), engine[(size_t) i]) << i;
+        ASSERT_EQ (p.state().parameters[i].load(), engine[(size_t) i]) << i;
 }
 
 TEST (HostView, DefaultsAreTheDefaultKitsValues)
@@ -169,7 +169,7 @@ TEST (HostView, DefaultsAreTheDefaultKitsValues)
 
     for (int i = 0; i < kNumParameters; ++i)
     {
-        EXPECT_EQ (defaults[(size_t) i], (float) p.parameters[i].load()) << i;
+        EXPECT_EQ (defaults[(size_t) i], (float) p.state().parameters[i].load()) << i;
         EXPECT_EQ (parameter (host, i).getDefaultValue(), defaults[(size_t) i]) << i;
     }
 

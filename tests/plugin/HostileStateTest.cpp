@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -138,11 +138,11 @@ TEST (HostileState, ExtremeNumbersLeaveEveryValueInRangeAndEveryOutputBounded)
 
             for (int i = 0; i < kNumParameters; ++i)
             {
-                const double v = p.parameters[i].load();
+                const double v = p.state().parameters[i].load();
                 ASSERT_TRUE (v >= 0.0 && v <= 1.0) << "parameter " << i << " holds " << v;
             }
 
-            ASSERT_TRUE (p.sequencerShuffle.load() >= 0.0f && p.sequencerShuffle.load() <= 1.0f);
+            ASSERT_TRUE (p.state().sequencerShuffle.load() >= 0.0f && p.state().sequencerShuffle.load() <= 1.0f);
 
             // The routing reads back as one of the two groups.
             const auto again = juce::XmlDocument::parse (host.getState().toString());
@@ -184,8 +184,8 @@ TEST (HostileState, ANotANumberOrAnEmptyValueReadsAsAMissingOne)
         const auto text = root->toString();
         host.setState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
 
-        EXPECT_EQ (p.parameters[1000].load(), c.expected) << "'" << c.text << "'";
-        EXPECT_EQ (p.parameters[1001].load(), 0.0);
+        EXPECT_EQ (p.state().parameters[1000].load(), c.expected) << "'" << c.text << "'";
+        EXPECT_EQ (p.state().parameters[1001].load(), 0.0);
     }
 }
 
@@ -211,6 +211,6 @@ TEST (HostileState, RoutingAndShuffleLandInTheirRanges)
         const auto again = juce::XmlDocument::parse (host.getState().toString());
         ASSERT_NE (again, nullptr);
         EXPECT_EQ (again->getIntAttribute ("instrument_buffer_to_group_4", -5), c.group) << "'" << c.text << "'";
-        EXPECT_EQ (p.sequencerShuffle.load(), c.shuffle) << "'" << c.text << "'";
+        EXPECT_EQ (p.state().sequencerShuffle.load(), c.shuffle) << "'" << c.text << "'";
     }
 }

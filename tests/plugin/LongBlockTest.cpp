@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
