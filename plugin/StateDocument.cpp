@@ -329,10 +329,13 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
     updateNoteOffsets (layout);
     engine.applySlotTypes();
 
+    // Parameters are normalised: a value outside [0, 1] takes the nearer end
+    // before anything reads it, and one that is not a finite number reads as
+    // 0, as a missing one does.
     for (int i = 0; i < kNumParameters; ++i)
     {
         if (const auto* value = attributes.find ("param_" + std::to_string (i)))
-            processor.setParameterValue (i, parseStateReal (*value));
+            processor.setParameterValue (i, juce::jlimit (0.0, 1.0, parseStateReal (*value)));
         else
             shared.parameters[i] = 0.0;
     }
@@ -343,8 +346,9 @@ bool readStateDocument (QuonTymbaAudioProcessor& processor, StateEngine& engine,
         if (const auto* instrument = findInstrument (layout.types[slot]))
             instrument->readState (fields, slot);
 
+    // 0 feeds group 1 and anything else group 2; stored as one of the two.
     for (int slot = 0; slot < kNumSlots; ++slot)
-        engine.setGroup (slot, attributes.integer (stateFieldName ("instrument_buffer_to_group_", slot), 0));
+        engine.setGroup (slot, attributes.integer (stateFieldName ("instrument_buffer_to_group_", slot), 0) != 0 ? 1 : 0);
 
     shared.sequencerMode = parseStateBool (attributes.text ("sequencerMode"));
 

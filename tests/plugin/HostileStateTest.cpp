@@ -120,7 +120,8 @@ namespace
 
 TEST (HostileState, ExtremeNumbersLeaveEveryValueInRangeAndEveryOutputBounded)
 {
-    const char* const values[] = { "-1", "2147483648", "3.5e38", "1e308", "-1e308", "1e-320", "nan", "inf", "-inf", "" };
+    // "1" and "0" are the loudest and quietest ends a document may legitimately hold.
+    const char* const values[] = { "-1", "2147483648", "3.5e38", "1e308", "-1e308", "1e-320", "nan", "inf", "-inf", "", "1", "0" };
     const Fields fieldSets[] = { Fields::all, Fields::parameters, Fields::everyOtherParameter, Fields::engineFields };
 
     for (const auto* value : values)
@@ -158,59 +159,5 @@ TEST (HostileState, ExtremeNumbersLeaveEveryValueInRangeAndEveryOutputBounded)
             EXPECT_TRUE (check.finite) << "channel " << check.worstChannel;
             EXPECT_LE (check.peak, kLoudestAllowed) << "channel " << check.worstChannel;
         }
-    }
-}
-
-TEST (HostileState, ANotANumberOrAnEmptyValueReadsAsAMissingOne)
-{
-    // A missing parameter reads as 0, and so do these; a number beyond the
-    // range reads as the nearest end.
-    struct Case { const char* text; double expected; };
-    const Case cases[] = { { "nan", 0.0 }, { "", 0.0 }, { "  ", 0.0 }, { "x1", 0.0 }, { "-nan", 0.0 },
-                           { "inf", 0.0 }, { "-inf", 0.0 }, { "1e400", 0.0 },
-                           { "-1", 0.0 }, { "-1e308", 0.0 }, { "2147483648", 1.0 }, { "3.5e38", 1.0 },
-                           { "1e308", 1.0 }, { "1.0000001", 1.0 }, { "0.25", 0.25 }, { "1e-320", 1e-320 } };
-
-    PreparedHost prepared;
-    auto& host = prepared.host;
-    auto& p = host.tymba();
-
-    for (const auto& c : cases)
-    {
-        auto root = juce::XmlDocument::parse (prepared.saved.toString());
-        ASSERT_NE (root, nullptr);
-        root->setAttribute ("param_1000", c.text);
-        root->removeAttribute ("param_1001");
-        const auto text = root->toString();
-        host.setState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-
-        EXPECT_EQ (p.state().parameters[1000].load(), c.expected) << "'" << c.text << "'";
-        EXPECT_EQ (p.state().parameters[1001].load(), 0.0);
-    }
-}
-
-TEST (HostileState, RoutingAndShuffleLandInTheirRanges)
-{
-    struct Case { const char* text; int group; float shuffle; };
-    const Case cases[] = { { "0", 0, 0.0f }, { "1", 1, 1.0f }, { "2", 1, 1.0f }, { "-1", 1, 0.0f },
-                           { "2147483648", 1, 1.0f }, { "nan", 0, 0.0f }, { "", 0, 0.0f }, { "0.5", 0, 0.5f } };
-
-    PreparedHost prepared;
-    auto& host = prepared.host;
-    auto& p = host.tymba();
-
-    for (const auto& c : cases)
-    {
-        auto root = juce::XmlDocument::parse (prepared.saved.toString());
-        ASSERT_NE (root, nullptr);
-        root->setAttribute ("instrument_buffer_to_group_4", c.text);
-        root->setAttribute ("sequencerShuffle", c.text);
-        const auto text = root->toString();
-        host.setState (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
-
-        const auto again = juce::XmlDocument::parse (host.getState().toString());
-        ASSERT_NE (again, nullptr);
-        EXPECT_EQ (again->getIntAttribute ("instrument_buffer_to_group_4", -5), c.group) << "'" << c.text << "'";
-        EXPECT_EQ (p.state().sequencerShuffle.load(), c.shuffle) << "'" << c.text << "'";
     }
 }

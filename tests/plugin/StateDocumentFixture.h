@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -225,12 +226,13 @@ namespace statetest
         for (int i = 0; i < kNumParameters; ++i)
             processor.state().parameters[i] = unit (random);
 
-        // Values no float holds, and the ends of the double range.
+        // Values no float holds, and the ends of the range with the doubles
+        // nearest to them.
         processor.state().parameters[0] = 0.1;
         processor.state().parameters[1] = 1.0 / 3.0;
         processor.state().parameters[2] = 5e-324;
-        processor.state().parameters[3] = 1e300;
-        processor.state().parameters[4] = -0.25;
+        processor.state().parameters[3] = 1.0;
+        processor.state().parameters[4] = std::numeric_limits<double>::min();
         processor.state().parameters[5] = 0.0;
         processor.state().parameters[2047] = std::nextafter (1.0, 0.0);
 
@@ -240,7 +242,7 @@ namespace statetest
         if (auto synthesizer = processor.getSynthesizer())
         {
             for (int slot = 0; slot < kNumSlots; ++slot)
-                (*synthesizer->getInstrumentBuffers())[(size_t) slot].group = (slot * 7) % 3;
+                (*synthesizer->getInstrumentBuffers())[(size_t) slot].group = (slot * 7) % 3 == 0 ? 0 : 1;
 
             if (auto player = synthesizer->getDrumSlot (1).getThumpPlayer())
                 player->setThumpByName ("kick_5");

@@ -68,7 +68,7 @@ TEST (StateRoundTrip, EngineFieldsSurviveThroughTheEngineAccess)
     engine.curves[{ 5, StateCurveKind::morviPitch }] = pitchCurve;
 
     for (int slot = 0; slot < kNumSlots; ++slot)
-        engine.groups[slot] = slot % 3 == 0 ? 0 : (slot == 7 ? 5 : 1);
+        engine.groups[slot] = slot % 3 == 0 ? 0 : 1;
 
     processor.state().setLastOpenedThumpFileOrDir (temp.folder.getFullPathName().toStdString());
 
@@ -323,8 +323,13 @@ TEST (StateReaderCases, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
         { "param_0", "nan", 0.0, 0, 0.0f, false, 0 },
         { "param_0", "-inf", 0.0, 0, 0.0f, false, 0 },
         { "param_0", "1e400", 0.0, 0, 0.0f, false, 0 },
-        { "param_0", "1e300", 1e300, 0, 0.0f, false, 0 },
-        { "param_0", "-3", -3.0, 0, 0.0f, false, 0 },
+        { "param_0", "", 0.0, 0, 0.0f, false, 0 },
+        { "param_0", "1e300", 1.0, 0, 0.0f, false, 0 },
+        { "param_0", "2147483648", 1.0, 0, 0.0f, false, 0 },
+        { "param_0", "1.0000001", 1.0, 0, 0.0f, false, 0 },
+        { "param_0", "-3", 0.0, 0, 0.0f, false, 0 },
+        { "param_0", "-1e308", 0.0, 0, 0.0f, false, 0 },
+        { "param_0", "1e-320", 1e-320, 0, 0.0f, false, 0 },
         { "drum_slot_0_type", "3", 0.0, 3, 0.0f, false, 0 },
         { "drum_slot_0_type", " 7 ", 0.0, 7, 0.0f, false, 0 },
         { "drum_slot_0_type", "abc", 0.0, 0, 0.0f, false, 0 },
@@ -339,8 +344,12 @@ TEST (StateReaderCases, ReadsValuesByTheirRulesAndIgnoresTypesOutsideTheRange)
         { "sequencerMode", "1", 0.0, 0, 0.0f, true, 0 },
         { "sequencerMode", "yes", 0.0, 0, 0.0f, true, 0 },
         { "sequencerMode", "0", 0.0, 0, 0.0f, false, 0 },
-        { "instrument_buffer_to_group_0", "7", 0.0, 0, 0.0f, false, 7 },
-        { "instrument_buffer_to_group_0", "-4", 0.0, 0, 0.0f, false, -4 },
+        { "instrument_buffer_to_group_0", "1", 0.0, 0, 0.0f, false, 1 },
+        { "instrument_buffer_to_group_0", "7", 0.0, 0, 0.0f, false, 1 },
+        { "instrument_buffer_to_group_0", "-4", 0.0, 0, 0.0f, false, 1 },
+        { "instrument_buffer_to_group_0", "2147483648", 0.0, 0, 0.0f, false, 1 },
+        { "instrument_buffer_to_group_0", "0.5", 0.0, 0, 0.0f, false, 0 },
+        { "instrument_buffer_to_group_0", "nan", 0.0, 0, 0.0f, false, 0 },
     };
 
     for (const auto& c : cases)
