@@ -379,14 +379,15 @@ void ThumpPlayer::render (float* samples, int count) noexcept
     if (std::abs (currentSampleRateFloat.load() - 44100.0f) > 1000.0f)
     {
         // Read at 44100 Hz speed whatever the host rate, without interpolation.
+        // The read position is the one carried from sample to sample, so that
+        // how the host cuts its blocks (or MIDI cuts the spans) changes nothing.
         const float ratio = sampleRateRatio.load();
         const float phaseStep = pi / (fade * 44100.0f) / ratio;
         const float positionStep = 1.0f / ratio;
-        const int startIndex = (int) resamplePosition;
 
         for (int i = 0; i < count && resamplePosition < (float) length; ++i)
         {
-            const int index = juce::jmin (length - 1, startIndex + (int) ((float) i / ratio));
+            const int index = juce::jmin (length - 1, (int) resamplePosition);
             samples[i] += (0.5f * std::cos (fadePhase) + 0.5f) * source[index] * volume;
 
             if (fadePhase > pi)

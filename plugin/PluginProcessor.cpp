@@ -39,6 +39,8 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     for (int i = 0; i < kNumParameters; ++i)
         addParameter (new HostParameter (*this, i));
 
+    longBlockMidi.ensureSize (kLongBlockMidiBytes);
+
     // The chances, the steps, the limiter gains and the slot layout with its
     // note offsets start in their initial state from their own initialisers.
     const juce::ScopedLock sl (processorLock);
@@ -148,10 +150,6 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         buffer.clear (channel, 0, buffer.getNumSamples());
 
     const int numSamples = buffer.getNumSamples();
-
-    if (numSamples > kMaxBlockSize)
-        return;
-
     bool playing = false;
 
     if (auto* hostPlayHead = getPlayHead())
@@ -166,11 +164,62 @@ void QuonTymbaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         }
     }
 
-
     if (synthesizer != nullptr)
-        synthesizer->renderNextBlock (buffer, midi, numSamples, makeEngineContext (buffer, playing));
+    {
+        const auto context = makeEngineContext (buffer, playing);
+
+        if (numSamples <= kMaxBlockSize)
+            synthesizer->renderNextBlock (buffer, midi, numSamples, context);
+        else
+            renderInPieces (buffer, midi, context);
+    }
 
     limitOutput (buffer);
+}
+
+void QuonTymbaAudioProcessor::renderInPieces (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi,
+                                              const EngineContext& context)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int channels = juce::jmin (buffer.getNumChannels(), longBlockPiece.getNumChannels());
+
+    for (int start = 0; start < numSamples; start += kMaxBlockSize)
+    {
+        const int length = juce::jmin (kMaxBlockSize, numSamples - start);
+
+        // Within the room made at construction: nothing is allocated.
+        longBlockPiece.setSize (channels, length, false, false, true);
+        longBlockPiece.clear();
+        copyMidiOfPiece (midi, start, length);
+
+        synthesizer->renderNextBlock (longBlockPiece, longBlockMidi, length, context);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (ch, start, longBlockPiece, ch, 0, length);
+    }
+}
+
+void QuonTymbaAudioProcessor::copyMidiOfPiece (const juce::MidiBuffer& midi, int start, int length)
+{
+    longBlockMidi.clear();
+
+    for (const auto metadata : midi)
+    {
+        if (metadata.samplePosition < start)
+            continue;
+
+        if (metadata.samplePosition >= start + length)
+            break;
+
+        // The buffer never grows on the audio thread; events beyond its room
+        // (thousands in one piece) are dropped.
+        const int size = (int) (sizeof (juce::int32) + sizeof (juce::uint16)) + metadata.numBytes;
+
+        if (longBlockMidi.data.size() + size > kLongBlockMidiBytes)
+            break;
+
+        longBlockMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition - start);
+    }
 }
 
 EngineContext QuonTymbaAudioProcessor::makeEngineContext (const juce::AudioBuffer<float>& buffer, bool hostPlaying) const

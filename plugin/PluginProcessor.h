@@ -130,6 +130,12 @@ private:
 
     // The block's view of the host for the engine (audio thread).
     EngineContext makeEngineContext (const juce::AudioBuffer<float>& buffer, bool hostPlaying) const;
+
+    // A host block longer than the engine's mix buffers (offline bounces,
+    // large buffers), rendered in pieces of at most kMaxBlockSize samples,
+    // each with the MIDI at its offsets (audio thread).
+    void renderInPieces (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const EngineContext& context);
+    void copyMidiOfPiece (const juce::MidiBuffer& midi, int start, int length);
     juce::AudioProcessorParameter* hostParameter (int index) const;
 
     // Message thread, while no block runs (construction, preparation, a
@@ -139,6 +145,10 @@ private:
     SharedState shared;
     Relaxed<bool> editorOpen { false };
     std::array<Relaxed<int>, kNumOutputBuses> busFirstChannel;
+
+    static constexpr int kLongBlockMidiBytes = 1 << 16;
+    juce::AudioBuffer<float> longBlockPiece { kNumOutputChannels, kMaxBlockSize };
+    juce::MidiBuffer longBlockMidi;
     std::shared_ptr<KalvoSynthesizer> synthesizer;
     PropertyProxy settingsStore;
 

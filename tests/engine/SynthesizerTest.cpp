@@ -245,7 +245,7 @@ TEST (Synthesizer, DisabledBusesAreSkippedWithoutShiftingTheOthers)
     EXPECT_FALSE (silent (out, 0));
 }
 
-TEST (Synthesizer, ABlockOf8096RendersAnd8097IsSilence)
+TEST (Synthesizer, ABlockOf8096RendersWholeAndALongerOneInPieces)
 {
     Engine engine (true, 8097);
     engine.setPanAndVolume (0, 0.5, 1.0);
@@ -255,11 +255,13 @@ TEST (Synthesizer, ABlockOf8096RendersAnd8097IsSilence)
     EXPECT_NEAR (sampleOf (rendered, 0, 8095), 0.1f, 1.0e-6f);
     EXPECT_NEAR (sampleOf (rendered, 6, 8095), 0.2f, 1.0e-6f);
 
-    const auto& skipped = engine.host.process (8097, { noteAt (0, 0) });
-    ASSERT_EQ (skipped.getNumChannels(), 32);
-
-    for (int channel = 0; channel < 32; ++channel)
-        EXPECT_TRUE (silent (skipped, channel)) << "channel " << channel;
+    // The note plays on into the second piece, on every output it feeds.
+    const auto& longer = engine.host.process (8097);
+    ASSERT_EQ (longer.getNumChannels(), 32);
+    EXPECT_NEAR (sampleOf (longer, 0, 8095), 0.1f, 1.0e-6f);
+    EXPECT_NEAR (sampleOf (longer, 0, 8096), 0.1f, 1.0e-6f);
+    EXPECT_NEAR (sampleOf (longer, 6, 8096), 0.2f, 1.0e-6f);
+    EXPECT_TRUE (silent (longer, 8)) << "the other slots stay silent";
 }
 
 TEST (Synthesizer, SendsAtZeroAddNothing)

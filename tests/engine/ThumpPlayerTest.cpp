@@ -41,14 +41,14 @@ protected:
         return std::make_shared<ThumpPlayer> (parameters, nullptr, suffix, slot);
     }
 
-    // One note's thump into silence; returns how many samples it covered.
-    static std::vector<float> playNote (ThumpPlayer& player, int samples = 8000)
+    // One note's thump into silence, rendered in spans of the given length.
+    static std::vector<float> playNote (ThumpPlayer& player, int samples = 8000, int span = 512)
     {
         std::vector<float> out ((size_t) samples, 0.0f);
         player.startNote();
 
-        for (int done = 0; done < samples; done += 512)
-            player.render (out.data() + done, juce::jmin (512, samples - done));
+        for (int done = 0; done < samples; done += span)
+            player.render (out.data() + done, juce::jmin (span, samples - done));
 
         return out;
     }
@@ -240,6 +240,10 @@ TEST_F (ThumpPlayerTest, ResamplingReadsAtTheSampleSpeed)
         const float fade = 0.5f * std::cos ((float) i * juce::MathConstants<float>::pi / (0.071f * 44100.0f) / ratio) + 0.5f;
         EXPECT_NEAR (out[(size_t) i], source * fade, 1e-3f) << i;
     }
+
+    // However the host cuts its blocks and MIDI cuts the spans.
+    for (const int span : { 1, 7, 300, 2000 })
+        EXPECT_EQ (playNote (*player, 2000, span), out) << span;
 }
 
 TEST_F (ThumpPlayerTest, NormalisationRaisesQuietSamplesAtMostTwofold)
