@@ -1,20 +1,27 @@
 // Feeds arbitrary chunks to the processor's state reader. Whatever a chunk
-// does, the document written afterwards must read back to itself: reading it
-// and writing again gives the same bytes.
+// does, the instance must then play every slot without a non-finite or
+// runaway sample on any output, and the document written afterwards must read
+// back to itself: reading it and writing again gives the same bytes.
 
 #include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
+    constexpr double kRate = 48000.0;
+    constexpr int kBlockSize = 512;
+    constexpr int kBlocksPlayed = 6;
+    constexpr float kLoudestAllowed = 4.0f;
+
     // Tells whether a chunk was applied: a refused one changes nothing, so
     // there is nothing more to check.
     struct LoadWatcher : EventListener
@@ -31,6 +38,9 @@ namespace
 
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<LoadWatcher> watcher;
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer notes;
+    juce::MidiBuffer noMidi;
     juce::File home;
 
     void shutDown()
@@ -39,6 +49,30 @@ namespace
         processor.reset();
         juce::shutdownJuce_GUI();
         home.deleteRecursively();
+    }
+
+    // Prepares as a host does after loading a project, strikes every note of
+    // the 24-note map (so every playable slot, both notes of a hi-hat) and
+    // plays a few blocks; every output channel must stay finite and bounded.
+    void playEverySlot()
+    {
+        processor->setRateAndBufferSizeDetails (kRate, kBlockSize);
+        processor->prepareToPlay (kRate, kBlockSize);
+
+        for (int b = 0; b < kBlocksPlayed; ++b)
+        {
+            block.clear();
+            processor->processBlock (block, b == 0 ? notes : noMidi);
+
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            {
+                const float* samples = block.getReadPointer (ch);
+
+                for (int i = 0; i < kBlockSize; ++i)
+                    if (! std::isfinite (samples[i]) || std::abs (samples[i]) > kLoudestAllowed)
+                        __builtin_trap();
+            }
+        }
     }
 }
 
@@ -52,6 +86,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     juce::initialiseJuce_GUI();
     processor.reset (createPluginFilter());
     watcher = std::make_unique<LoadWatcher> (dynamic_cast<QuonTymbaAudioProcessor&> (*processor).getEventAggregator());
+    block.setSize (processor->getTotalNumOutputChannels(), kBlockSize);
+
+    for (int note = 0; note < 24; ++note)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 24 + note, 1.0f), note * 11);
+
     std::atexit (shutDown);
     return 0;
 }
@@ -66,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     if (! watcher->loaded)
         return 0;
+
+    playEverySlot();
 
     juce::MemoryBlock written;
     processor->getStateInformation (written);

@@ -36,8 +36,14 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
     : juce::AudioProcessor (makeBuses()),
       EventListener (std::make_shared<EventAggregator> ("eventAggregator"))
 {
+    hostParameters.reserve (kNumParameters);
+
     for (int i = 0; i < kNumParameters; ++i)
-        addParameter (new HostParameter (*this, i));
+    {
+        auto* parameter = new HostParameter (*this, i);
+        hostParameters.push_back (parameter);
+        addParameter (parameter);
+    }
 
     longBlockMidi.ensureSize (kLongBlockMidiBytes);
 
@@ -94,6 +100,11 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
 
 void QuonTymbaAudioProcessor::timerCallback()
 {
+    // Slot builds, type changes, defaults and state loads write values that
+    // the host did not write; a host that saved or wrote back its own stale
+    // copy would change the sound.
+    for (auto* parameter : hostParameters)
+        parameter->tellHostIfBehind();
 }
 
 const juce::String QuonTymbaAudioProcessor::getName() const { return "QuonTymba2"; }

@@ -14,7 +14,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+class HostParameter;
 class KalvoSynthesizer;
 
 // The object the host drives. The host's message or worker thread calls
@@ -122,6 +124,8 @@ public:
     float getOutputLimiterGain (int channel) const noexcept { return outputLimiterGain[channel & 1]; }
 
 private:
+    // Message thread, every 100 ms: tells the host of every value that
+    // changed without its knowledge.
     juce::CriticalSection processorLock;
     float outputLimiterGain[2] = { 1.0f, 1.0f };
 
@@ -145,6 +149,9 @@ private:
     SharedState shared;
     Relaxed<bool> editorOpen { false };
     std::array<Relaxed<int>, kNumOutputBuses> busFirstChannel;
+
+    // The host's views of the array, owned by the framework's parameter tree.
+    std::vector<HostParameter*> hostParameters;
 
     static constexpr int kLongBlockMidiBytes = 1 << 16;
     juce::AudioBuffer<float> longBlockPiece { kNumOutputChannels, kMaxBlockSize };

@@ -10,6 +10,7 @@
 #include "engine/instruments/TomInstrument.h"
 
 #include <array>
+#include <memory>
 
 namespace
 {
@@ -60,6 +61,29 @@ void updateNoteOffsets (SlotLayout& layout)
         const auto* instrument = findInstrument (layout.types[i]);
         next += instrument != nullptr ? instrument->noteCount() : 1;
     }
+}
+
+double defaultKitParameterValue (int index)
+{
+    // Built once, as the first preparation writes the values: the
+    // construction values, then each slot's instrument of the default layout.
+    static const auto kit = []
+    {
+        auto values = std::make_unique<std::array<ParamValue, kNumParameters>>();
+        setDefaultParameterValues (values->data());
+        const SlotLayout defaults;
+
+        for (int slot = 0; slot < kNumSlots; ++slot)
+            if (const auto* instrument = findInstrument (defaults.types[slot]))
+                instrument->writeDefaults (values->data(), slot);
+
+        return values;
+    }();
+
+    if (index < 0 || index >= kNumParameters)
+        return 0.0;
+
+    return (*kit)[(size_t) index].load();
 }
 
 std::string parameterNameFor (int index, const SlotLayout& layout)

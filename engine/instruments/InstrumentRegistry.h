@@ -18,6 +18,11 @@ std::string instrumentTypeName (int type);
 // takes its instrument's note count.
 void updateNoteOffsets (SlotLayout& layout);
 
+// The value the default kit holds at a parameter once its slots are built:
+// the default instrument's own value in a slot block, the construction value
+// elsewhere; 0 outside the array. What hosts offer as the parameter's default.
+double defaultKitParameterValue (int index);
+
 // The host's name of a parameter for the slot types of the layout, "" outside the array.
 std::string parameterNameFor (int index, const SlotLayout& layout);
 

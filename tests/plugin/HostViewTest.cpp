@@ -1,9 +1,11 @@
 #include "plugin/PluginProcessor.h"
+#include "testhost/AllocationCounter.h"
 #include "testhost/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 // What a host knows of the parameters: what it read when it loaded the
@@ -124,12 +126,20 @@ TEST (HostView, WhatTheHostWritesIsNotToldBackAndWritingBackChangesNothing)
     host.prepare (48000.0, 512);
     ASSERT_TRUE (view.catchesUp (p));
 
-    // Automation arrives on the audio thread; the host knows that value.
-    host.countAudioThreadAllocations (true);
-    parameter (host, 5).setValue (0.75f);
-    host.process (512);
-    EXPECT_EQ (host.audioThreadAllocations(), 0);
-    host.countAudioThreadAllocations (false);
+    // Automation arrives on the audio thread, which only stores the value it
+    // brings; the host knows that value.
+    long allocations = -1;
+    std::thread audio ([&]
+    {
+        const auto before = allocationCounter::allocationsOnThisThread();
+        {
+            const allocationCounter::Scope counting;
+            parameter (host, 5).setValue (0.75f);
+        }
+        allocations = allocationCounter::allocationsOnThisThread() - before;
+    });
+    audio.join();
+    EXPECT_EQ (allocations, 0);
 
     const int before = view.notifications;
     view.values[5] = 0.75f;
@@ -177,29 +187,4 @@ TEST (HostView, DefaultsAreTheDefaultKitsValues)
     EXPECT_EQ (defaults[2 * kParametersPerSlot], 0.35f) << "the third kick";
     EXPECT_EQ (defaults[1000], 0.05f);
     EXPECT_EQ (defaults[39], 0.01f);
-}
-
-TEST (HostView, Lv2IdsSortInIndexOrder)
-{
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_LV2;
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_LV2);
-    std::unique_ptr<juce::AudioProcessor> lv2 (createPluginFilter());
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
-
-    std::vector<std::pair<juce::String, int>> ids;
-
-    for (auto* parameter : lv2->getParameters())
-        ids.emplace_back (dynamic_cast<const juce::AudioProcessorParameterWithID&> (*parameter).getParameterID(),
-                          parameter->getParameterIndex());
-
-    ASSERT_EQ (ids.size(), (size_t) kNumParameters);
-    EXPECT_EQ (ids.front().first, "p0000");
-    EXPECT_EQ (ids[1234].first, "p1234");
-    EXPECT_EQ (ids.back().first, "p2047");
-
-    std::sort (ids.begin(), ids.end(), [] (const auto& a, const auto& b) { return a.first.compare (b.first) < 0; });
-
-    for (int i = 0; i < kNumParameters; ++i)
-        ASSERT_EQ (ids[(size_t) i].second, i) << ids[(size_t) i].first;
 }

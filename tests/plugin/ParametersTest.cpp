@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
 #include <map>
 #include <set>
@@ -95,14 +96,11 @@ TEST (Parameters, DefaultsAfterConstruction)
     for (int slot = 0; slot < 12; ++slot)
         expected[slot * 50 + 39] = 0.01;
 
-    const auto& objects = p.AudioProcessor::getParameters();
-
     for (int i = 0; i < kNumParameters; ++i)
     {
         const auto it = expected.find (i);
         const double want = it == expected.end() ? 0.5 : it->second;
         EXPECT_EQ (p.state().parameters[i].load(), want) << i;
-        EXPECT_EQ (objects[i]->getDefaultValue(), (float) want) << i;
     }
 }
 
@@ -225,7 +223,7 @@ TEST (Parameters, AutomationFromAnotherThreadNeverWaitsForADelivery)
     EXPECT_TRUE (spy.events.empty());
 }
 
-TEST (Parameters, IdsAreTheIndexAndStartWithALetterForLv2)
+TEST (Parameters, IdsAreTheIndexAndForLv2StartWithALetterAndSortInIndexOrder)
 {
     const auto idOf = [] (juce::AudioProcessor& p, int i)
     {
@@ -242,6 +240,18 @@ TEST (Parameters, IdsAreTheIndexAndStartWithALetterForLv2)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
 
-    EXPECT_EQ (idOf (*lv2, 0), "p0");
+    EXPECT_EQ (idOf (*lv2, 0), "p0000");
     EXPECT_EQ (idOf (*lv2, 1234), "p1234");
+    EXPECT_EQ (idOf (*lv2, 2047), "p2047");
+
+    // LV2 hosts order the parameters by their ids, as text.
+    std::vector<std::pair<juce::String, int>> ids;
+
+    for (int i = 0; i < kNumParameters; ++i)
+        ids.emplace_back (idOf (*lv2, i), i);
+
+    std::sort (ids.begin(), ids.end(), [] (const auto& a, const auto& b) { return a.first.compare (b.first) < 0; });
+
+    for (int i = 0; i < kNumParameters; ++i)
+        ASSERT_EQ (ids[(size_t) i].second, i) << ids[(size_t) i].first;
 }
