@@ -2,31 +2,15 @@
 
 #include "plugin/PluginProcessor.h"
 #include "testhost/AllocationCounter.h"
+#include "testhost/MessagePump.h"
 
 #include <atomic>
 
 static std::atomic<bool> preparedOnce { false };
 
-namespace juce
-{
-// JUCE's own step of its message loop; its header keeps it private.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 bool TestHost::pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    return ::pumpMessagesUntil (done, timeoutMs);
 }
 
 bool TestHost::anyPreparedInThisProcess() { return preparedOnce.load(); }

@@ -39,21 +39,33 @@ namespace
 
         KalvoVoice& renderVoice() { return *dynamic_cast<KalvoVoice*> (DrumSlotTestAccess::renderVoice (slot)); }
 
-        // One pass of the kick render, started as the audio thread starts it;
-        // waits (bounded) for the pass to finish.
+        // Starts a pass of the kick render as the audio thread starts it.
+        bool startPass()
+        {
+            const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (slot));
+
+            if (! slot.shouldStartKickBufferRender())
+                return false;
+
+            starter.start (DrumSlotTestAccess::renderVoice (slot));
+            slot.startKickBufferRender();
+            return true;
+        }
+
+        // One pass; waits (bounded) for it to finish.
         bool renderOnce()
         {
-            {
-                const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (slot));
+            return startPass() && waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (slot).isRendering(); });
+        }
 
-                if (! slot.shouldStartKickBufferRender())
-                    return false;
-
-                starter.start (DrumSlotTestAccess::renderVoice (slot));
-                slot.startKickBufferRender();
-            }
-
-            return waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (slot).isRendering(); });
+        // A kick time set as a knob sets it, then its pass; the rendered
+        // length, or 0 when no pass ran.
+        int renderedLengthFor (double time)
+        {
+            param (kTime) = time;
+            slot.requestKickRender();
+            slot.applyPendingRequests();
+            return renderOnce() ? slot.getKickBuffer()->length.load() : 0;
         }
 
         ParamValue parameters[kNumParameters];
@@ -122,16 +134,9 @@ TEST (KickSlot, APassRendersTheKickIntoTheKickBuffer)
 TEST (KickSlot, ALongerKickGivesALongerRendering)
 {
     KickSlot k;
-    auto kickBuffer = k.slot.getKickBuffer();
-    k.param (kTime) = 0.1;
-    ASSERT_TRUE (k.renderOnce());
-    const int shortLength = kickBuffer->length.load();
-
-    k.param (kTime) = 0.8;
-    k.slot.requestKickRender();
-    k.slot.applyPendingRequests();
-    ASSERT_TRUE (k.renderOnce());
-    EXPECT_GT (kickBuffer->length.load(), 3 * shortLength);
+    const int shortLength = k.renderedLengthFor (0.1);
+    ASSERT_GT (shortLength, 0);
+    EXPECT_GT (k.renderedLengthFor (0.8), 3 * shortLength);
 }
 
 TEST (KickSlot, AColourChangeIsFilteredOffTheAudioThreadAtTheNextRender)
@@ -321,24 +326,18 @@ namespace
     juce::uint32 changeDuringAPass (KickSlot& k, const std::function<void()>& during)
     {
         juce::uint32 changedAt = 0;
-        auto& thread = k.slot.renderThread;
+        auto& thread = DrumSlotTestAccess::renderThread (k.slot);
         const int passes = thread.getPassesRendered();
 
         {
             const juce::ScopedLock vl (k.renderVoice().lock);
-            {
-                const juce::ScopedLock rl (k.slot.renderLock);
-                EXPECT_TRUE (k.slot.shouldStartKickBufferRender());
-                k.starter.start (k.slot.renderVoice.get());
-                k.slot.startKickBufferRender();
-            }
-
+            EXPECT_TRUE (k.startPass());
             EXPECT_TRUE (waitUntil ([&] { return thread.getPassesRendered() > passes; }));
             during();
             changedAt = juce::Time::getMillisecondCounter();
         }
 
-        EXPECT_TRUE (waitUntil ([&] { return ! k.slot.renderThread.isRendering(); }));
+        EXPECT_TRUE (waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (k.slot).isRendering(); }));
         return changedAt;
     }
 }
@@ -347,9 +346,8 @@ TEST (KickSlot, AChangeDuringAPassIsRenderedAboutTwoSecondsAfterIt)
 {
     KickSlot k;
     auto kickBuffer = k.slot.getKickBuffer();
-    k.param (kTime) = 0.1;
-    ASSERT_TRUE (k.renderOnce());
-    const int shortLength = kickBuffer->length.load();
+    const int shortLength = k.renderedLengthFor (0.1);
+    ASSERT_GT (shortLength, 0);
 
     // Passes of both kinds: one for a pending change (the build's first
     // render), one that a due request started.
@@ -369,9 +367,9 @@ TEST (KickSlot, AChangeDuringAPassIsRenderedAboutTwoSecondsAfterIt)
             k.slot.requestKickRender();
             k.slot.applyPendingRequests();
             ASSERT_TRUE (k.renderOnce());
-            ASSERT_TRUE (k.slot.renderThread.isRequested());
-            ASSERT_TRUE (waitUntil ([&] { return k.slot.renderThread.isRenderDue(); }, 5000));
-            ASSERT_FALSE (k.slot.renderThread.isPending());
+            ASSERT_TRUE (DrumSlotTestAccess::renderThread (k.slot).isRequested());
+            ASSERT_TRUE (waitUntil ([&] { return DrumSlotTestAccess::renderThread (k.slot).isRenderDue(); }, 5000));
+            ASSERT_FALSE (DrumSlotTestAccess::renderThread (k.slot).isPending());
         }
 
         ASSERT_TRUE (k.slot.kickRenderWanted());
@@ -384,7 +382,7 @@ TEST (KickSlot, AChangeDuringAPassIsRenderedAboutTwoSecondsAfterIt)
         });
 
         // Gathered into one delayed render, not lost and not rendered at once.
-        auto& thread = k.slot.renderThread;
+        auto& thread = DrumSlotTestAccess::renderThread (k.slot);
         EXPECT_FALSE (thread.isPending());
         ASSERT_TRUE (thread.isRequested());
         const auto delay = (juce::int32) (thread.dueTime.load() - changedAt);

@@ -6,17 +6,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include "testhost/MessagePump.h"
+
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own step of its message loop; its header keeps it private.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -52,23 +48,6 @@ std::vector<juce::AudioProcessorParameter*> ownParametersOf (juce::AudioPluginIn
             own.push_back (parameter);
 
     return own;
-}
-
-// Runs the message loop until the predicate holds or the time is up.
-bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
 }
 
 // JUCE's VST3 host keeps the plug-in's own chunk, followed by the wrapper's
