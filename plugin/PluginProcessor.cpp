@@ -45,6 +45,8 @@ QuonTymbaAudioProcessor::QuonTymbaAudioProcessor()
         addParameter (parameter);
     }
 
+    // Sized through setSize, whose own rounding later calls then stay within.
+    longBlockPiece.setSize (kNumOutputChannels, kMaxBlockSize);
     longBlockMidi.ensureSize (kLongBlockMidiBytes);
 
     // The chances, the steps, the limiter gains and the slot layout with its

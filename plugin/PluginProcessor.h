@@ -154,7 +154,7 @@ private:
     std::vector<HostParameter*> hostParameters;
 
     static constexpr int kLongBlockMidiBytes = 1 << 16;
-    juce::AudioBuffer<float> longBlockPiece { kNumOutputChannels, kMaxBlockSize };
+    juce::AudioBuffer<float> longBlockPiece;
     juce::MidiBuffer longBlockMidi;
     std::shared_ptr<KalvoSynthesizer> synthesizer;
     PropertyProxy settingsStore;

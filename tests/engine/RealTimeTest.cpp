@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 // The host's audio thread must never wait on the heap: every block below,
-// with notes on every slot, host automation and the longest block, renders
-// without one allocation inside processBlock.
+// with notes on every slot, host automation, the longest block and a longer
+// host block, renders without one allocation inside processBlock.
 TEST (RealTime, TheAudioPathNeverAllocates)
 {
     for (const bool allBuses : { true, false })
@@ -44,7 +44,12 @@ TEST (RealTime, TheAudioPathNeverAllocates)
             automated->setValue (0.3f + 0.01f * (float) block);
 
             const auto& midi = block % 3 == 0 ? everySlot : block % 3 == 1 ? noteOffs : nothing;
-            host.process (block % 10 == 0 ? QuonTymbaAudioProcessor::kMaxBlockSize : 512, midi);
+            // The longest block the engine renders at once, and a host block
+            // that the processor renders in pieces.
+            const int length = block % 10 == 0 ? QuonTymbaAudioProcessor::kMaxBlockSize
+                             : block % 10 == 5 ? 3 * QuonTymbaAudioProcessor::kMaxBlockSize + 17
+                                               : 512;
+            host.process (length, midi);
         }
 
         EXPECT_EQ (host.audioThreadAllocations(), 0);
