@@ -102,9 +102,12 @@ QuonTymbaAudioProcessor::~QuonTymbaAudioProcessor()
 
 void QuonTymbaAudioProcessor::timerCallback()
 {
-    // Slot builds, type changes, defaults and state loads write values that
-    // the host did not write; a host that saved or wrote back its own stale
-    // copy would change the sound.
+    tellHostOfValuesItMissed();
+}
+
+void QuonTymbaAudioProcessor::tellHostOfValuesItMissed()
+{
+    // A host that saved or wrote back its own stale copy would change the sound.
     for (auto* parameter : hostParameters)
         parameter->tellHostIfBehind();
 }

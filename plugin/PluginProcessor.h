@@ -123,9 +123,12 @@ public:
     // main channel, 0 or 1.
     float getOutputLimiterGain (int channel) const noexcept { return outputLimiterGain[channel & 1]; }
 
+    // Message thread: tells the host of every value that changed without
+    // its knowledge (slot builds, type changes, defaults, state loads). The
+    // processor's timer calls it every 100 ms.
+    void tellHostOfValuesItMissed();
+
 private:
-    // Message thread, every 100 ms: tells the host of every value that
-    // changed without its knowledge.
     juce::CriticalSection processorLock;
     float outputLimiterGain[2] = { 1.0f, 1.0f };
 

@@ -363,6 +363,9 @@ TEST_F (EditorTest, AStateLoadedWhileTheEditorIsOpenSavesBackIdenticallyWithoutH
     std::thread hostThread ([&] { host.setState (saved); });
     hostThread.join();
 
+    // The host hears of the loaded values first; any change after that is an edit.
+    host.tymba().tellHostOfValuesItMissed();
+
     HostEditListener listener;
     host.processor().addListener (&listener);
 
