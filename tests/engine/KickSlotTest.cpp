@@ -330,7 +330,11 @@ namespace
         const int passes = thread.getPassesRendered();
 
         {
-            const juce::ScopedLock vl (k.renderVoice().lock);
+            // In the slot's lock order, the render voice's own lock last.
+            const juce::ScopedLock rl (k.slot.renderLock);
+            const juce::ScopedLock sl (k.slot.slotLock);
+            const juce::ScopedLock vl (k.slot.voiceLock);
+            const juce::ScopedLock held (k.renderVoice().lock);
             EXPECT_TRUE (k.startPass());
             EXPECT_TRUE (waitUntil ([&] { return thread.getPassesRendered() > passes; }));
             during();
