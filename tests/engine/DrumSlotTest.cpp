@@ -305,7 +305,10 @@ TEST (DrumSlotKick, APassRendersTheRenderVoiceIntoTheKickBuffer)
         const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (*f.slot));
         ASSERT_TRUE (f.slot->shouldStartKickBufferRender());
         f.slot->startKickBufferRender();
-        EXPECT_TRUE (DrumSlotTestAccess::renderThread (*f.slot).isRendering());
+
+        // A pass this short may be over already.
+        const auto& thread = DrumSlotTestAccess::renderThread (*f.slot);
+        EXPECT_TRUE (thread.isRendering() || thread.getPassesRendered() > 0);
     }
 
     ASSERT_TRUE (waitUntil ([&] { return ! DrumSlotTestAccess::renderThread (*f.slot).isRendering(); }));

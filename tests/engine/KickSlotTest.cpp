@@ -331,9 +331,9 @@ namespace
 
         {
             // In the slot's lock order, the render voice's own lock last.
-            const juce::ScopedLock rl (k.slot.renderLock);
-            const juce::ScopedLock sl (k.slot.slotLock);
-            const juce::ScopedLock vl (k.slot.voiceLock);
+            const juce::ScopedLock rl (DrumSlotTestAccess::renderLock (k.slot));
+            const juce::ScopedLock sl (DrumSlotTestAccess::slotLock (k.slot));
+            const juce::ScopedLock vl (DrumSlotTestAccess::voiceLock (k.slot));
             const juce::ScopedLock held (k.renderVoice().lock);
             EXPECT_TRUE (k.startPass());
             EXPECT_TRUE (waitUntil ([&] { return thread.getPassesRendered() > passes; }));

@@ -307,6 +307,9 @@ TEST_F (MixerPageTest, TheDistortionChoiceOfAPanelIsWrittenWithHostNotification)
     const int index = blockStart (kGroup1Block) + kBusDistType;
     const int before = ChoiceValue::toIndex (shared().parameters[index].load());
 
+    // The host hears of the kit's values first; what follows is the edit.
+    host->tymba().tellHostOfValuesItMissed();
+
     HostEdits edits;
     host->processor().addListener (&edits);
     stepForward (*choice);
