@@ -388,6 +388,12 @@ std::shared_ptr<GranularBuffer> DrumSlot::getFirstGranularBuffer() const
     return granularBuffers.empty() ? nullptr : granularBuffers.front();
 }
 
+std::shared_ptr<GranularBuffer> DrumSlot::getFirstGranularBufferOfType (int expectedType) const
+{
+    const juce::ScopedLock sl (slotLock);
+    return type == expectedType && ! granularBuffers.empty() ? granularBuffers.front() : nullptr;
+}
+
 std::shared_ptr<SamplePlayerVoice> DrumSlot::getSamplePlayerVoice() const
 {
     const juce::ScopedLock sl (slotLock);

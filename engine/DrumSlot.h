@@ -132,6 +132,10 @@ public:
     bool getPendingThump (std::string& name, std::string& path) const;
 
     std::shared_ptr<GranularBuffer> getFirstGranularBuffer() const;
+    // The first grain texture while the slot is of the given type, else null:
+    // type and texture are read together, under slotLock, so that a slot
+    // being rebuilt as another type never hands out the other type's.
+    std::shared_ptr<GranularBuffer> getFirstGranularBufferOfType (int expectedType) const;
     std::shared_ptr<SamplePlayerVoice> getSamplePlayerVoice() const;
     std::shared_ptr<MorviVoice> getMorviVoice() const;
     void setSample (const ThumpData& sample);

@@ -887,3 +887,19 @@ void GuiPage::drawPageBackground (juce::Graphics& g)
         g.fillRect (getLocalBounds());
     }
 }
+
+void GuiPage::drawInstrumentPageBackground (juce::Graphics& g, int w, int h)
+{
+    g.fillAll (schemeColour (ColourScheme::pageBackground));
+
+    if (drawShadows.load() && context.images != nullptr && context.images->pageTexture.isValid())
+    {
+        g.setTiledImageFill (context.images->pageTexture, 0, 0, 0.15f);
+        g.fillRect (0, 0, w, h);
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x20), (float) (w / 3),
+                                             (float) (h / 3), juce::Colours::black.withAlpha ((juce::uint8) 0x10),
+                                             2.0f * (float) w / 3.0f, (float) h / 3.0f, true));
+    g.fillRect (0, 0, w, h);
+}

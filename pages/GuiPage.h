@@ -132,6 +132,9 @@ public:
     void drawMixerSectionFrame (juce::Graphics& g, float x, float y, float width, float height, float cornerSize,
                                 const juce::String& title);
     void drawPageBackground (juce::Graphics& g);
+    // An instrument page's background of w x h: the page colour, the page
+    // texture in the "3d look", and a soft light from the upper left third.
+    void drawInstrumentPageBackground (juce::Graphics& g, int w, int h);
 
     void onEvent (int id, int value) override;
     // A page being torn down stays deaf when it leaves its parent.

@@ -4,24 +4,8 @@
 #include "engine/VoiceHelpers.h"
 #include "pages/ValueText.h"
 
-namespace
-{
-    juce::String hz (float frequency)
-    {
-        return ValueText::fixed ((double) frequency, 1) + " hz";
-    }
-
-    // "above" or "below" the middle of a bipolar control, as a proportion of
-    // the half it is in.
-    juce::String halfText (float value, const char* middle, const char* above, const char* below)
-    {
-        if (value == 0.5f)
-            return middle;
-
-        return value > 0.5f ? juce::String (above) + ValueText::fixed ((double) ((value - 0.5f) * 2.0f), 6)
-                            : juce::String (below) + ValueText::fixed ((double) ((0.5f - value) * 2.0f), 6);
-    }
-}
+using ValueText::halfText;
+using ValueText::hz;
 
 juce::String KickValueText::format (int position, float value, const ParamValue* slot, float sr)
 {
@@ -43,11 +27,7 @@ juce::String KickValueText::format (int position, float value, const ParamValue*
             const float f = ((70.0f / sr - 24.0f / sr) * p + 24.0f / sr) * sr;
 
             if (slot[kLockToNote].load() > 0.0)
-            {
-                int note = 0;
-                const float locked = noteFrequencyAbove (f, note);
-                return hz (locked) + " - " + juce::String (midiNoteName (note));
-            }
+                return ValueText::lockedToNote (f);
 
             return hz (f);
         }

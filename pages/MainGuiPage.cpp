@@ -224,20 +224,7 @@ void MainGuiPage::hidePage()
 void MainGuiPage::renderBackground()
 {
     juce::Graphics g (background);
-    const int w = pageWidth, h = pageHeight;
-
-    g.fillAll (schemeColour (ColourScheme::pageBackground));
-
-    if (drawShadows.load() && context.images != nullptr && context.images->pageTexture.isValid())
-    {
-        g.setTiledImageFill (context.images->pageTexture, 0, 0, 0.15f);
-        g.fillRect (0, 0, w, h);
-    }
-
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x20), (float) (w / 3), (float) (h / 3),
-                                             juce::Colours::black.withAlpha ((juce::uint8) 0x10), (float) (2 * w / 3), (float) (h / 3),
-                                             true));
-    g.fillRect (0, 0, w, h);
+    drawInstrumentPageBackground (g, pageWidth, pageHeight);
 
     drawSectionFrame (g, 10.0f, 10.0f, 180.0f, 470.0f, 5.0f, "body", false, 0.0f);
     drawSectionFrame (g, 120.0f, 40.0f, 60.0f, 200.0f, 5.0f, "sub/fm", true, 0.0f);

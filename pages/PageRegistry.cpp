@@ -1,11 +1,15 @@
 #include "pages/PageRegistry.h"
 
+#include "pages/CymbalPage.h"
+#include "pages/HiHatPage.h"
 #include "pages/MainGuiPage.h"
 #include "pages/MixerPage.h"
 #include "pages/MorviPage.h"
 #include "pages/SamplePlayerPage.h"
 #include "pages/SectionPage.h"
 #include "pages/SequencerPage.h"
+#include "pages/SnarePage.h"
+#include "pages/TomPage.h"
 
 #include "core/SlotLayout.h"
 
@@ -20,12 +24,22 @@ template <typename Page>
     return std::make_shared<Page> (context, name, slot);
 }
 
+// A page laid out after construction, so that a derived page's overrides
+// take part: { type, "Name", &makeBuiltPage<T> }.
+template <typename Page>
+std::shared_ptr<SectionPage> makeBuiltPage (const PageContext& context, const juce::String& name, int slot)
+{
+    auto page = std::make_shared<Page> (context, name, slot);
+    page->buildPage();
+    return page;
+}
+
 const InstrumentPageEntry instrumentPages[] = {
     { kKick, "MainGuiPage", &makePage<MainGuiPage> },
-    { kHiHat, "HiHatPage", nullptr },
-    { kTom, "TomPage", nullptr },
-    { kSnare, "SnarePage", nullptr },
-    { kCymbal, "HiHatPage", nullptr },
+    { kHiHat, "HiHatPage", &makeBuiltPage<HiHatPage> },
+    { kTom, "TomPage", &makePage<TomPage> },
+    { kSnare, "SnarePage", &makePage<SnarePage> },
+    { kCymbal, "HiHatPage", &makeBuiltPage<CymbalPage> },
     { kSample, "SamplePlayerPage", &makePage<SamplePlayerPage> },
     { kMorvi, "MorviPage", &makePage<MorviPage> },
 };

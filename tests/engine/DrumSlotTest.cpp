@@ -234,6 +234,28 @@ TEST (DrumSlot, SampleRateChangeReachesTheVoicesAtTheirNextRender)
         EXPECT_EQ (asLevel (voice).rateChanges.load(), 1);
 }
 
+TEST (DrumSlot, GivesItsGrainTextureOnlyToAskersOfItsType)
+{
+    SlotFixture f;
+
+    for (const int type : { kSnare, kHiHat, kCymbal, kKick, kTom })
+    {
+        f.slot->setType (type);
+        const bool hasGrains = type == kSnare || type == kHiHat || type == kCymbal;
+
+        for (const int asked : { kSnare, kHiHat, kCymbal, kKick, kTom })
+        {
+            const auto grains = f.slot->getFirstGranularBufferOfType (asked);
+            EXPECT_EQ (grains != nullptr, hasGrains && asked == type) << type << " asked as " << asked;
+
+            if (grains != nullptr)
+            {
+                EXPECT_EQ (grains, f.slot->getFirstGranularBuffer());
+            }
+        }
+    }
+}
+
 TEST (DrumSlotThreads, FindFreeVoiceDropsTheNoteWhileAnotherThreadHoldsTheSlot)
 {
     SlotFixture f;
