@@ -1,5 +1,4 @@
 #include "DrumPageFixture.h"
-#include "XvfbAtoms.h"
 
 #include "core/ChoiceValue.h"
 #include "core/ProcessWide.h"
@@ -13,8 +12,6 @@
 
 namespace
 {
-[[maybe_unused]] const bool atomsInterned = (internWindowManagerAtoms(), true);
-
 using Edit = FakePageHost::Edit;
 
 void pumpFor (int milliseconds)
