@@ -30,12 +30,14 @@ cmake -S . -B build/test-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DTYMBA_BUILD_FUZZ=ON
 cmake --build build/test-asan --target tymba_tests tymba_state_fuzz
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     run ctest --test-dir build/test-asan --output-on-failure -j "$jobs"
 
 echo "== state document fuzzing (60 s)"
 # New inputs go to the build's own corpus; the committed seeds are only read.
 mkdir -p build/test-asan/fuzz/state-corpus build/test-asan/fuzz/state-artifacts
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     run build/test-asan/fuzz/tymba_state_fuzz -max_total_time=60 -timeout=20 -print_final_stats=1 \
         -dict=fuzz/state.dict -artifact_prefix=build/test-asan/fuzz/state-artifacts/ \
         build/test-asan/fuzz/state-corpus fuzz/corpus
