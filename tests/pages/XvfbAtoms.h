@@ -8,7 +8,7 @@
 // atoms that JUCE looks up without creating them, and a window put on such a
 // desktop fails with BadAtom. Interning them first, from a connection of our
 // own, makes them exist server-wide. Called before JUCE opens the display.
-inline void internWindowManagerAtoms()
+inline void internWindowManagerAtomsOnce()
 {
     if (std::getenv ("DISPLAY") == nullptr)
         return;
@@ -51,4 +51,14 @@ inline void internWindowManagerAtoms()
         }
     }
 
+}
+
+inline void internWindowManagerAtoms()
+{
+    // Several test files ask for it; one connection serves the process.
+    [[maybe_unused]] static const bool interned = []
+    {
+        internWindowManagerAtomsOnce();
+        return true;
+    }();
 }
