@@ -7,6 +7,7 @@
 #include "engine/ThumpLibrary.h"
 #include "engine/ThumpPlayer.h"
 #include "engine/instruments/InstrumentRegistry.h"
+#include "testhost/BusyKit.h"
 #include "testhost/TestHost.h"
 #include "tests/engine/WavFixtures.h"
 
@@ -34,16 +35,6 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-    }
-
-    void setSends (QuonTymbaAudioProcessor& processor, double level)
-    {
-        for (const int block : { kGroup1Block, kGroup2Block })
-            for (const int send : { kBusReverbSend, kBusEchoSend })
-                processor.getParameters()[blockStart (block) + send] = level;
-
-        processor.parametersChanged (kGroup1Block);
-        processor.parametersChanged (kGroup2Block);
     }
 
     // The slot that plays a type alone: the default kit's first of that
@@ -300,16 +291,7 @@ static void BM_HostFullKitSequencer (benchmark::State& state)
 {
     TestHost host;
     prepareHost (host, state);
-    auto& processor = host.tymba();
-    auto& shared = processor.state();
-    shared.sequencerMode = true;
-    shared.sequencerLoopMode = 1;
-
-    for (int step = 0; step < kStepsPerPattern; ++step)
-        for (int slot = 0; slot < kNumPlayableSlots; ++slot)
-            shared.sequencerSteps.at (0, step, slot).trigger = 1;
-
-    setSends (processor, 0.3);
+    setUpBusyKit (host.tymba(), 0.3);
 
     // The first note starts the pattern.
     host.process ((int) state.range (1), { { 0, TestHost::noteOn (0) } });

@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "testhost/AllocationCounter.h"
+#include "testhost/LockWaitCounter.h"
 #include "testhost/MessagePump.h"
 
 #include <atomic>
@@ -129,11 +130,16 @@ juce::AudioBuffer<float>& TestHost::process (int numSamples, const std::vector<M
         if (countingAllocations)
         {
             const auto before = allocationCounter::allocationsOnThisThread();
+            const auto locksBefore = lockWaitCounter::blockingLocksOnThisThread();
+            const auto waitsBefore = lockWaitCounter::waitsOnThisThread();
             {
                 const allocationCounter::Scope counting;
+                const lockWaitCounter::Scope countingLocks;
                 plugin->processBlock (block, midiBuffer);
             }
             processBlockAllocations += allocationCounter::allocationsOnThisThread() - before;
+            processBlockBlockingLocks += lockWaitCounter::blockingLocksOnThisThread() - locksBefore;
+            processBlockLockWaits += lockWaitCounter::waitsOnThisThread() - waitsBefore;
         }
         else
         {
@@ -180,6 +186,8 @@ void TestHost::countAudioThreadAllocations (bool shouldCount)
 {
     countingAllocations = shouldCount;
     processBlockAllocations = 0;
+    processBlockBlockingLocks = 0;
+    processBlockLockWaits = 0;
 }
 
 void TestHost::setTransport (const Transport& newTransport)

@@ -59,6 +59,12 @@ public:
     void countAudioThreadAllocations (bool shouldCount);
     long audioThreadAllocations() const { return processBlockAllocations; }
 
+    // While allocations are counted, so are the blocking mutex acquisitions
+    // inside processBlock and those of them that had to wait for another
+    // thread (see lockWaitCounter; nothing is counted under the sanitizers).
+    long audioThreadBlockingLocks() const { return processBlockBlockingLocks; }
+    long audioThreadLockWaits() const { return processBlockLockWaits; }
+
     void setTransport (const Transport& newTransport);
     void removePlayHead();
     Transport& transport() { return playHeadState; }
@@ -93,6 +99,8 @@ private:
     juce::MidiBuffer midiBuffer;
     bool countingAllocations = false;
     long processBlockAllocations = 0;
+    long processBlockBlockingLocks = 0;
+    long processBlockLockWaits = 0;
     double rate = 44100.0;
     int blockSize = 512;
 };
