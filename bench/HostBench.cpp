@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -24,7 +23,9 @@
 //   rt_factor  audio seconds rendered per CPU second of the rendering thread,
 //   worst_pct  the slowest block as a percentage of the block's period,
 //   p999_pct   the 99.9th percentile block, the same way,
-// after a warm-up second. Arguments: sample rate, block size.
+// after a warm-up second. Block times are the thread's CPU time, so that a
+// busy machine preempting the benchmark does not pass for a slow block.
+// Arguments: sample rate, block size.
 namespace
 {
     constexpr double kTempo = 120.0;
@@ -211,13 +212,12 @@ namespace
             nextBlock (true);
 
             const double cpuBefore = threadCpuSeconds();
-            const auto before = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize (host.process (blockSize, midi).getReadPointer (0));
-            const auto after = std::chrono::steady_clock::now();
-            cpu += threadCpuSeconds() - cpuBefore;
+            const double blockCpu = threadCpuSeconds() - cpuBefore;
+            cpu += blockCpu;
 
             if (blockSeconds.size() < blockSeconds.capacity())
-                blockSeconds.push_back (std::chrono::duration<float> (after - before).count());
+                blockSeconds.push_back ((float) blockCpu);
 
             rendered += blockSize;
         }
