@@ -66,6 +66,11 @@ void AnalogHihatBuffer::reset() noexcept
     refreshCoefficients (currentSampleRateFloat.load());
 }
 
+double AnalogHihatBuffer::resonanceDamping() const noexcept
+{
+    return cymbalMode ? 1.0 - 0.95 * 0.3 : 1.0 - 0.95 * 0.6;
+}
+
 void AnalogHihatBuffer::refreshCoefficients (float sampleRate) noexcept
 {
     const auto k = [sampleRate] (float hz) { return frequencyCoefficient (hz, sampleRate); };
@@ -76,7 +81,14 @@ void AnalogHihatBuffer::refreshCoefficients (float sampleRate) noexcept
     // which every other rate keeps.
     const double atReferenceRate = frequencyCoefficient (cymbalMode ? 3500.0f : 5000.0f, 44100.0f);
     const double cutoff = 44100.0 / juce::MathConstants<double>::pi * std::asin (atReferenceRate / 2.0);
-    resonanceFrequency = (float) (2.0 * std::sin (juce::MathConstants<double>::pi * juce::jmin (cutoff, 0.45 * sampleRate) / sampleRate));
+    const double coefficient = 2.0 * std::sin (juce::MathConstants<double>::pi * juce::jmin (cutoff, 0.45 * sampleRate) / sampleRate);
+
+    // At low rates that cutoff nears the rate's Nyquist limit, where this
+    // filter form runs away (it is stable only while f^2 + 2 q f < 4) and
+    // fills the output with NaN; held inside that bound with some margin.
+    const double damping = resonanceDamping();
+    const double stableLimit = 0.9 * (std::sqrt (damping * damping + 4.0) - damping);
+    resonanceFrequency = (float) juce::jmin (coefficient, stableLimit);
     const float band = cymbalMode ? 2100.0f + 14000.0f * colour * colour : 5000.0f + 17000.0f * colour * colour;
 
     for (int c = 0; c < 2; ++c)
@@ -179,7 +191,7 @@ void AnalogHihatBuffer::render (int numSamples, int numChannels, float sampleRat
         }
     }
 
-    const double damping = cymbalMode ? 1.0 - 0.95 * 0.3 : 1.0 - 0.95 * 0.6;
+    const double damping = resonanceDamping();
 
     for (int c = 0; c < channels; ++c)
     {

@@ -57,6 +57,7 @@ public:
 
 private:
     void refreshCoefficients (float sampleRate) noexcept;
+    double resonanceDamping() const noexcept;
     float p (int index) const noexcept;
     void prepareSteps (int pairs, float frequencyScale) noexcept;
     float stepBank (int channel, int pairs, float level) noexcept;

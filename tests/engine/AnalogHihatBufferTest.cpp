@@ -45,7 +45,7 @@ TEST (AnalogHihatBuffer, TheComplexityKnobSoundsOneToEightPairs)
 // finite and bounded.
 TEST (AnalogHihatBuffer, LongRendersStayFiniteAtEveryRateAndMode)
 {
-    for (const float rate : { 22050.0f, 44100.0f, 192000.0f })
+    for (const float rate : { 8000.0f, 11025.0f, 16000.0f, 22050.0f, 44100.0f, 192000.0f })
     {
         for (const bool cymbal : { false, true })
         {
