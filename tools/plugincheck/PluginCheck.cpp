@@ -1,7 +1,10 @@
 // Loads a built VST3 or LV2 bundle through JUCE's own plug-in hosting, as a
 // real host would, and checks what the host sees: identity, buses, parameters
-// with their order, defaults and values, programs and a rendered block. Exits
-// non-zero when anything did not match.
+// with their order, defaults and values, programs and a rendered block, then
+// puts it through the host-torture checks. Exits non-zero when anything did
+// not match.
+
+#include "BundleTorture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -336,6 +339,10 @@ int run (const juce::String& formatName, const juce::String& location)
     instance->getStateInformation (state);
     instance->setStateInformation (state.getData(), (int) state.getSize());
     instance->releaseResources();
+
+    tortureBundle (*instance,
+                   [&] { juce::String ignored; return formats.createPluginInstance (description, 44100.0, 512, ignored); },
+                   check);
     instance.reset();
 
     std::printf ("%d failure(s)\n", failures);
