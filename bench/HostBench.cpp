@@ -24,7 +24,8 @@
 //   worst_pct  the slowest block as a percentage of the block's period,
 //   p999_pct   the 99.9th percentile block, the same way,
 // after a warm-up second. Block times are the thread's CPU time, so that a
-// busy machine preempting the benchmark does not pass for a slow block.
+// busy machine preempting the benchmark does not pass for a slow block, less
+// the cost of reading that clock.
 // Arguments: sample rate, block size.
 namespace
 {
@@ -36,6 +37,23 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    // What reading the thread's CPU clock around nothing measures (the clock
+    // is a system call): the median of many empty readings, taken off every
+    // block's time, which would otherwise be most of an idle block.
+    double clockReadingCost()
+    {
+        std::vector<double> readings (2001);
+
+        for (auto& reading : readings)
+        {
+            const double before = threadCpuSeconds();
+            reading = threadCpuSeconds() - before;
+        }
+
+        std::nth_element (readings.begin(), readings.begin() + 1000, readings.end());
+        return readings[1000];
     }
 
     // The slot that plays a type alone: the default kit's first of that
@@ -204,6 +222,7 @@ namespace
 
         std::vector<float> blockSeconds;
         blockSeconds.reserve (1 << 20);
+        const double readingCost = clockReadingCost();
         double cpu = 0.0;
         juce::int64 rendered = 0;
 
@@ -213,7 +232,7 @@ namespace
 
             const double cpuBefore = threadCpuSeconds();
             benchmark::DoNotOptimize (host.process (blockSize, midi).getReadPointer (0));
-            const double blockCpu = threadCpuSeconds() - cpuBefore;
+            const double blockCpu = std::max (0.0, threadCpuSeconds() - cpuBefore - readingCost);
             cpu += blockCpu;
 
             if (blockSeconds.size() < blockSeconds.capacity())
