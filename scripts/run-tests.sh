@@ -2,7 +2,7 @@
 # Builds and runs every test: a release build (with the benchmarks built and
 # run once briefly), an AddressSanitizer + UndefinedBehaviorSanitizer build and
 # a ThreadSanitizer build, each under ctest; the sanitizer build also runs the
-# state document's fuzzer for a minute.
+# state document's fuzzer for a minute and the WAV readers' fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +28,7 @@ cmake -S . -B build/test-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DTYMBA_SANITIZE=address,undefined -DTYMBA_BUILD_PLUGINS=OFF -DTYMBA_BUILD_BENCH=OFF \
       -DTYMBA_BUILD_FUZZ=ON
-cmake --build build/test-asan --target tymba_tests tymba_state_fuzz
+cmake --build build/test-asan --target tymba_tests tymba_state_fuzz tymba_wav_fuzz
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     run ctest --test-dir build/test-asan --output-on-failure -j "$jobs"
@@ -41,6 +41,13 @@ LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     run build/test-asan/fuzz/tymba_state_fuzz -max_total_time=60 -timeout=20 -print_final_stats=1 \
         -dict=fuzz/state.dict -artifact_prefix=build/test-asan/fuzz/state-artifacts/ \
         build/test-asan/fuzz/state-corpus fuzz/corpus
+
+echo "== WAV reader fuzzing (25 s)"
+mkdir -p build/test-asan/fuzz/wav-corpus build/test-asan/fuzz/wav-artifacts
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run build/test-asan/fuzz/tymba_wav_fuzz -max_total_time=25 -timeout=20 -max_len=65536 -print_final_stats=1 \
+        -artifact_prefix=build/test-asan/fuzz/wav-artifacts/ \
+        build/test-asan/fuzz/wav-corpus fuzz/wav-corpus
 
 echo "== thread sanitizer"
 cmake -S . -B build/test-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
