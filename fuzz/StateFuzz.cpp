@@ -3,6 +3,7 @@
 // runaway sample on any output, and the document written afterwards must read
 // back to itself: reading it and writing again gives the same bytes.
 
+#include "fuzz/FuzzSupport.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -64,26 +65,14 @@ namespace
             block.clear();
             processor->processBlock (block, b == 0 ? notes : noMidi);
 
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-            {
-                const float* samples = block.getReadPointer (ch);
-
-                for (int i = 0; i < kBlockSize; ++i)
-                    if (! std::isfinite (samples[i]) || std::abs (samples[i]) > kLoudestAllowed)
-                        __builtin_trap();
-            }
+            fuzzsupport::trapOnBadOutput (block, kBlockSize, kLoudestAllowed);
         }
     }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    home = juce::File::createTempFile ("tymba-fuzz-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-
-    juce::initialiseJuce_GUI();
+    home = fuzzsupport::startWithTemporaryHome();
     processor.reset (createPluginFilter());
     watcher = std::make_unique<LoadWatcher> (dynamic_cast<QuonTymbaAudioProcessor&> (*processor).getEventAggregator());
     block.setSize (processor->getTotalNumOutputChannels(), kBlockSize);

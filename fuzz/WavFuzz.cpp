@@ -8,6 +8,7 @@
 #include "engine/KalvoSynthesizer.h"
 #include "engine/SampleSlotBuffers.h"
 #include "engine/ThumpPlayer.h"
+#include "fuzz/FuzzSupport.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -51,22 +52,14 @@ namespace
             juce::MidiBuffer none;
             processor->processBlock (block, b == 0 ? notes : none);
 
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                for (int i = 0; i < kBlockSize; ++i)
-                    if (! std::isfinite (block.getSample (ch, i)) || std::abs (block.getSample (ch, i)) > kLoudestAllowed)
-                        __builtin_trap();
+            fuzzsupport::trapOnBadOutput (block, kBlockSize, kLoudestAllowed);
         }
     }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    home = juce::File::createTempFile ("tymba-fuzz-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-
-    juce::initialiseJuce_GUI();
+    home = fuzzsupport::startWithTemporaryHome();
     processor.reset (createPluginFilter());
     tymba().state().slotLayout.types[kSampleSlot] = kSample;
     tymba().getEventAggregator()->publishGuarded (kEventSlotTypeChanged, kSampleSlot, false);
