@@ -1,3 +1,4 @@
+#include "bench/KitHits.h"
 #include "core/ProcessWide.h"
 #include "engine/KalvoVoice.h"
 #include "testhost/TestHost.h"
@@ -45,29 +46,7 @@ BENCHMARK (BM_KickVoice)->Arg (0)->Arg (1);
 // together every 8192 samples; per sample of output.
 static void BM_KickKit (benchmark::State& state)
 {
-    TestHost host;
-    host.useMainBusOnly();
-    host.prepare (44100.0, 512);
-
-    int sinceHit = 1 << 30;
-
-    for (auto _ : state)
-    {
-        std::vector<TestHost::Midi> midi;
-
-        if (sinceHit >= 8192)
-        {
-            for (int note = 0; note < 3; ++note)
-                midi.push_back ({ 0, TestHost::noteOn (note) });
-
-            sinceHit = 0;
-        }
-
-        benchmark::DoNotOptimize (host.process (512, midi).getReadPointer (0));
-        sinceHit += 512;
-    }
-
-    state.SetItemsProcessed (state.iterations() * 512);
+    renderDefaultKitHits (state, 3);
 }
 
 BENCHMARK (BM_KickKit);

@@ -1,3 +1,4 @@
+#include "bench/KitHits.h"
 #include "core/ProcessWide.h"
 #include "engine/AnalogHihatBuffer.h"
 #include "engine/CymbalVoice.h"
@@ -138,29 +139,7 @@ BENCHMARK (BM_GrainTextureBuild)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecon
 // hit together every 8192 samples; per sample of output.
 static void BM_DefaultKitAllNotes (benchmark::State& state)
 {
-    TestHost host;
-    host.useMainBusOnly();
-    host.prepare (44100.0, 512);
-
-    int sinceHit = 1 << 30;
-
-    for (auto _ : state)
-    {
-        std::vector<TestHost::Midi> midi;
-
-        if (sinceHit >= 8192)
-        {
-            for (int note = 0; note < 12; ++note)
-                midi.push_back ({ 0, TestHost::noteOn (note) });
-
-            sinceHit = 0;
-        }
-
-        benchmark::DoNotOptimize (host.process (512, midi).getReadPointer (0));
-        sinceHit += 512;
-    }
-
-    state.SetItemsProcessed (state.iterations() * 512);
+    renderDefaultKitHits (state, 12);
 }
 
 BENCHMARK (BM_DefaultKitAllNotes);

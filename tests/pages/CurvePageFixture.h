@@ -8,6 +8,7 @@
 #include "plugin/PluginProcessor.h"
 #include "testhost/TestHost.h"
 #include "tests/engine/WavFixtures.h"
+#include "tests/pages/HostPageContext.h"
 #include "widgets/EditorImages.h"
 #include "widgets/SalviroLookAndFeel.h"
 
@@ -27,14 +28,7 @@ struct CurvePageFixture
         host.tymba().state().slotLayout.types[slot] = type;
         host.prepare (44100.0, 512);
         host.process (512);
-        context.host = &host.tymba();
-        context.synthesizer = host.tymba().getSynthesizer();
-        context.aggregator = host.tymba().eventAggregator();
-        context.params = host.tymba().state().parameters;
-        context.captionFont = std::make_shared<juce::Font> (9.0f);
-        context.titleFont = std::make_shared<juce::Font> (29.0f);
-        context.images = &images;
-        context.lookAndFeel = &lookAndFeel;
+        context = pageContextFor (host, images, lookAndFeel);
         buildPage();
     }
 

@@ -10,6 +10,7 @@
 #include "engine/ThumpPlayer.h"
 #include "testhost/TestHost.h"
 #include "tests/engine/WavFixtures.h"
+#include "tests/pages/HostPageContext.h"
 #include "tests/pages/PageTestSupport.h"
 #include "tests/widgets/DesktopForTests.h"
 #include "tests/widgets/WidgetTestSupport.h"
@@ -32,14 +33,7 @@ namespace
         {
             host.prepare (44100.0, 512);
             host.process (512);
-            context.host = &host.tymba();
-            context.synthesizer = host.tymba().getSynthesizer();
-            context.aggregator = host.tymba().eventAggregator();
-            context.params = host.tymba().state().parameters;
-            context.captionFont = std::make_shared<juce::Font> (9.0f);
-            context.titleFont = std::make_shared<juce::Font> (29.0f);
-            context.images = &images;
-            context.lookAndFeel = &lookAndFeel;
+            context = pageContextFor (host, images, lookAndFeel);
             buildPage();
         }
 
