@@ -21,6 +21,27 @@ namespace
         return lock;
     }
 
+    // The framework's XML reader runs past its buffer on bytes that are not
+    // UTF-8, so such a file never reaches it. It is moved aside whole, beside
+    // the settings as "<name>.damaged", and the defaults stand until the next
+    // write puts a whole file in its place.
+    void setAsideIfNotText (const juce::File& settings)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! settings.existsAsFile() || ! settings.loadFileAsData (bytes))
+            return;
+
+        if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+            return;
+
+        const auto aside = settings.getSiblingFile (settings.getFileName() + ".damaged");
+        aside.deleteFile();
+
+        if (! settings.moveFileTo (aside))
+            settings.deleteFile();
+    }
+
     struct KeyRange
     {
         const char* key;
@@ -89,7 +110,10 @@ PropertyProxy::PropertyProxy()
     const juce::ScopedLock sl (settingsLock);
 
     if (sharedSettingsFile == nullptr)
+    {
+        setAsideIfNotText (getSettingsFile());
         sharedSettingsFile = new juce::PropertiesFile (getSettingsFile(), settingsFileOptions());
+    }
 
     file = sharedSettingsFile;
     ++settingsUserCount;
@@ -203,7 +227,12 @@ bool PropertyProxy::saveIfNeeded()
 bool PropertyProxy::reload()
 {
     const juce::ScopedLock sl (settingsLock);
-    return file != nullptr && file->reload();
+
+    if (file == nullptr)
+        return false;
+
+    setAsideIfNotText (file->getFile());
+    return file->reload();
 }
 
 void PropertyProxy::changeListenerCallback (juce::ChangeBroadcaster*)

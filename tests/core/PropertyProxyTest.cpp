@@ -166,6 +166,46 @@ TEST (PropertyProxy, DamagedFileGivesDefaultsUntilTheNextWriteReplacesItWhole)
     }
 }
 
+// Bytes that are not UTF-8 made the framework's XML reader run past its
+// buffer: such a file is moved aside whole, at opening and at a reload, and
+// the defaults stand until a write.
+TEST (PropertyProxy, FileThatIsNotUtf8IsSetAsideWholeAndNeverParsed)
+{
+    juce::MemoryOutputStream bytes;
+    bytes << "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"color_set\" val=\"3\"/></PRO";
+
+    for (int i = 0; i < 80; ++i)
+        bytes.writeByte ((char) 0xff);
+
+    bytes << "PERTIES>\n";
+    const auto damaged = bytes.getMemoryBlock();
+    const auto aside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".damaged");
+
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsFile().replaceWithData (damaged.getData(), damaged.getSize()));
+
+    {
+        PropertyProxy settings;
+        expectDefaults (settings);
+
+        juce::MemoryBlock keptBytes;
+        ASSERT_TRUE (aside.loadFileAsData (keptBytes));
+        EXPECT_EQ (keptBytes, damaged) << "the user's bytes are kept";
+        EXPECT_FALSE (settingsFile().existsAsFile());
+
+        // Another process leaves such a file while this one has the settings open.
+        ASSERT_TRUE (settingsFile().replaceWithData (damaged.getData(), damaged.getSize()));
+        settings.reload();
+        expectDefaults (settings);
+
+        settings.setValue (SettingsKeys::knobSliderStyle, 5);
+    }
+
+    const auto disk = valuesOnDisk();
+    ASSERT_TRUE (disk.has_value());
+    EXPECT_EQ (disk->at ("knobSliderStyle"), "5");
+}
+
 TEST (PropertyProxy, KnownKeysReadOnlyWholeNumbersInRange)
 {
     struct Case
