@@ -1,7 +1,9 @@
 #include "core/PropertyProxy.h"
 
 #include "core/ProcessWide.h"
+#include "core/StateText.h"
 
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -22,9 +24,12 @@ namespace
     }
 
     // The framework's XML reader runs past its buffer on bytes that are not
-    // UTF-8, so such a file never reaches it. It is moved aside whole, beside
-    // the settings as "<name>.damaged", and the defaults stand until the next
-    // write puts a whole file in its place.
+    // UTF-8 and loops for ever on some damaged documents (a NUL byte or a
+    // broken declaration inside an element), so only a file that is
+    // well-formed text of the kind the settings store writes reaches it. Any
+    // other is moved aside whole, beside the settings as "<name>.damaged",
+    // and the defaults stand until the next write puts a whole file in its
+    // place.
     void setAsideIfNotText (const juce::File& settings)
     {
         juce::MemoryBlock bytes;
@@ -32,7 +37,11 @@ namespace
         if (! settings.existsAsFile() || ! settings.loadFileAsData (bytes))
             return;
 
-        if (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        const auto* text = static_cast<const char*> (bytes.getData());
+
+        if (std::memchr (text, 0, bytes.getSize()) == nullptr
+            && juce::CharPointer_UTF8::isValidString (text, (int) bytes.getSize())
+            && isAcceptableStateText (juce::String::fromUTF8 (text, (int) bytes.getSize())))
             return;
 
         const auto aside = settings.getSiblingFile (settings.getFileName() + ".damaged");

@@ -148,8 +148,11 @@ TEST (PropertyProxy, DamagedFileGivesDefaultsUntilTheNextWriteReplacesItWhole)
             expectDefaults (settings);
         }
 
-        // Closing without a write leaves the user's file as it was.
-        EXPECT_EQ (settingsFile().loadFileAsString(), original);
+        // Closing without a write keeps the user's bytes: in place, or set
+        // aside whole where the framework's reader cannot be trusted with them.
+        const auto aside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".damaged");
+        EXPECT_EQ (settingsFile().existsAsFile() ? settingsFile().loadFileAsString() : aside.loadFileAsString(), original);
+        aside.deleteFile();
 
         {
             PropertyProxy settings;
@@ -167,15 +170,29 @@ TEST (PropertyProxy, DamagedFileGivesDefaultsUntilTheNextWriteReplacesItWhole)
 }
 
 // Bytes that are not UTF-8 made the framework's XML reader run past its
-// buffer: such a file is moved aside whole, at opening and at a reload, and
-// the defaults stand until a write.
-TEST (PropertyProxy, FileThatIsNotUtf8IsSetAsideWholeAndNeverParsed)
+// buffer, and a NUL byte inside an element made it loop for ever: such a file
+// is moved aside whole, at opening and at a reload, and the defaults stand
+// until a write.
+class PropertyProxyNotText : public ::testing::TestWithParam<bool> {};
+
+TEST_P (PropertyProxyNotText, FileIsSetAsideWholeAndNeverParsed)
 {
     juce::MemoryOutputStream bytes;
     bytes << "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"color_set\" val=\"3\"/></PRO";
 
-    for (int i = 0; i < 80; ++i)
-        bytes.writeByte ((char) 0xff);
+    if (GetParam())
+    {
+        for (int i = 0; i < 80; ++i)
+            bytes.writeByte ((char) 0xff);
+    }
+    else
+    {
+        bytes << "?xml version=\"1\"?>";
+        bytes.writeByte (7);
+        bytes.writeByte (0);
+        bytes.writeByte (0);
+        bytes << "ROPERT";
+    }
 
     bytes << "PERTIES>\n";
     const auto damaged = bytes.getMemoryBlock();
@@ -204,6 +221,31 @@ TEST (PropertyProxy, FileThatIsNotUtf8IsSetAsideWholeAndNeverParsed)
     const auto disk = valuesOnDisk();
     ASSERT_TRUE (disk.has_value());
     EXPECT_EQ (disk->at ("knobSliderStyle"), "5");
+}
+
+// true: bytes that are not UTF-8; false: a NUL byte inside an element.
+INSTANTIATE_TEST_SUITE_P (NotUtf8OrNul, PropertyProxyNotText, ::testing::Bool());
+
+// The files the settings fuzzer found crashing or hanging the framework's
+// reader read as the defaults and are kept whole beside the settings.
+TEST (PropertyProxy, FilesThatBrokeTheReaderGiveTheDefaults)
+{
+    const auto folder = juce::File (TYMBA_SOURCE_DIR).getChildFile ("fuzz/settings-crashes");
+    const auto found = folder.findChildFiles (juce::File::findFiles, false, "*.settings");
+    ASSERT_FALSE (found.isEmpty());
+
+    for (const auto& source : found)
+    {
+        SCOPED_TRACE (source.getFileName());
+        const auto aside = settingsFile().getSiblingFile (settingsFile().getFileName() + ".damaged");
+        aside.deleteFile();
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+        ASSERT_TRUE (source.copyFileTo (settingsFile()));
+
+        const PropertyProxy settings;
+        expectDefaults (settings);
+        EXPECT_TRUE (aside.existsAsFile());
+    }
 }
 
 TEST (PropertyProxy, KnownKeysReadOnlyWholeNumbersInRange)
