@@ -87,7 +87,7 @@ SampleLoadResult SampleSlotBuffers::readSample (const ThumpData& source, double 
     const auto lastSource = sameRate ? (juce::int64) frames - 1
                                      : (juce::int64) std::floor ((double) (frames - 1) * sourceRate / targetRate);
     const int sourceFrames = (int) juce::jmin (reader->lengthInSamples, lastSource + 1);
-    const int channels = juce::jmin (2, (int) reader->numChannels);
+    const int channels = (int) juce::jmin (2u, reader->numChannels);
 
     juce::AudioBuffer<float> raw (channels, sourceFrames);
 

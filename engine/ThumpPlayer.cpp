@@ -56,7 +56,7 @@ std::shared_ptr<const juce::AudioBuffer<float>> ThumpPlayer::readWav (const Thum
     const auto readable = juce::jmin (wavFramesAvailable (*reader, sourceBytes), (juce::int64) maximumFrames);
     const auto frames = (int) juce::jmin ((juce::int64) std::numeric_limits<int>::max(),
                                           juce::jmax (readable, (juce::int64) minimumFrames));
-    const int channels = juce::jmin (2, (int) reader->numChannels);
+    const int channels = (int) juce::jmin (2u, reader->numChannels);
 
     auto raw = std::make_shared<juce::AudioBuffer<float>> (channels, frames);
     raw->clear();

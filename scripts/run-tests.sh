@@ -38,14 +38,14 @@ echo "== state document fuzzing (60 s)"
 mkdir -p build/test-asan/fuzz/state-corpus build/test-asan/fuzz/state-artifacts
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    run build/test-asan/fuzz/tymba_state_fuzz -max_total_time=60 -timeout=20 -print_final_stats=1 \
+    run build/test-asan/fuzz/tymba_state_fuzz -seed=1 -max_total_time=60 -timeout=20 -print_final_stats=1 \
         -dict=fuzz/state.dict -artifact_prefix=build/test-asan/fuzz/state-artifacts/ \
         build/test-asan/fuzz/state-corpus fuzz/corpus
 
 echo "== WAV reader fuzzing (25 s)"
 mkdir -p build/test-asan/fuzz/wav-corpus build/test-asan/fuzz/wav-artifacts
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run build/test-asan/fuzz/tymba_wav_fuzz -max_total_time=25 -timeout=20 -max_len=65536 -print_final_stats=1 \
+    run build/test-asan/fuzz/tymba_wav_fuzz -seed=1 -max_total_time=25 -timeout=20 -max_len=65536 -print_final_stats=1 \
         -artifact_prefix=build/test-asan/fuzz/wav-artifacts/ \
         build/test-asan/fuzz/wav-corpus fuzz/wav-corpus
 

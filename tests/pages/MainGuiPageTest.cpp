@@ -308,7 +308,9 @@ TEST (MainGuiPage, OneThumpDialogForEveryKickPageAndItsFlagLetGoWithThePage)
     other.page->openThumpFile();
     EXPECT_TRUE (other.page->isThumpDialogOpen());
 
-    // Cancel.
+    // Cancel, once the dialog's window is up: on a busy machine it may come a
+    // few messages later.
+    ASSERT_TRUE (TestHost::pumpMessagesUntil ([&] { return other.page->getThumpDialog().findDialog() != nullptr; }, 5000));
     other.page->getThumpDialog().findDialog()->exitModalState (0);
     EXPECT_TRUE (TestHost::pumpMessagesUntil ([&] { return ! other.page->isThumpDialogOpen(); }, 5000));
 }
